@@ -1,0 +1,18 @@
+# quillmark_add_test(NAME tst_x SOURCES a.cpp [LIBS ...] [X11])
+# One QtTest executable per unit. Plain tests run on the offscreen platform; X11 tests run on
+# the real X server that scripts/test.sh starts (DISPLAY is inherited) and carry the label "x11".
+function(quillmark_add_test)
+  cmake_parse_arguments(T "X11" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE quillmark_gui Qt6::Test ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    QM_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    QM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_X11)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS x11 ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+                         RUN_SERIAL TRUE)
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/error.h"
+
+#include <QString>
+
+// Small file helpers shared by several subsystems.
+namespace FileUtil {
+
+// True when `path` names a regular file that can be opened for reading. Folders, blank
+// paths and unreadable files give false.
+bool fileExists(const QString &path);
+
+// The path up to and including its last "/", or the whole path when it has none.
+QString directoryOf(const QString &path);
+
+// The part after the last "/" (the whole path when there is none).
+QString fileNameOf(const QString &path);
+
+// Absolute, cleaned form of an existing path with links resolved; "" when it does not exist.
+QString longPathName(const QString &path);
+
+// Replaces every occurrence of `find`, scanning left to right and going on behind each
+// inserted replacement. An empty `find` leaves the text unchanged.
+QString replaceAll(const QString &text, const QString &find, const QString &replacement);
+
+// Copies `source` to `destination` byte for byte in pieces of `chunkSize` bytes. The copy is
+// written beside the destination, flushed to disk and renamed over it, so the destination is
+// at every moment either its old content or the complete copy. A read-only destination is
+// replaced (only the folder must be writable).
+Result<void> copyFileInChunks(const QString &source, const QString &destination,
+                              qint64 chunkSize = 32765);
+
+// Deletes a file even when it is read-only. Missing files are not an error.
+Result<void> removeFile(const QString &path);
+
+// Flushes a written file's data to disk (fsync) given its path.
+bool syncFile(const QString &path);
+
+// Flushes the directory entry of a folder so that a rename in it is durable.
+void syncDirectory(const QString &dir);
+
+} // namespace FileUtil
