@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/error.h"
+#include "storage/recordstore.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class NoteTreeModel;
+
+// The open collection: the collection file, its working copy in the program folder (the only
+// place edits go to) and the tree. Every edit reaches the working copy at once; saving
+// compacts the working copy into a new file beside the collection file and renames it over
+// the old one, so the collection file is at every moment either the old or the new one.
+class Collection : public QObject
+{
+    Q_OBJECT
+public:
+    // The caption text and path of a collection that was never saved.
+    static inline const QString Untitled = QStringLiteral("(untitled)");
+
+    // `workingCopyPath` is the program folder's "curdb.tmp"; `tree` is the model the tree view
+    // shows (not owned).
+    Collection(const QString &workingCopyPath, NoteTreeModel &tree, QObject *parent = nullptr);
+    ~Collection() override;
+
+    // Full path of the collection file, or "(untitled)".
+    QString path() const { return m_path; }
+    bool isUntitled() const;
+    // True while the working copy holds changes that the collection file lacks.
+    bool isChanged() const { return m_changed; }
+    bool isOpen() const { return m_store != nullptr; }
+    QString workingCopyPath() const { return m_workingCopyPath; }
+
+    NoteTreeModel &tree() { return m_tree; }
+    // The records of the working copy; null while nothing is open.
+    RecordStore *records() { return m_store.get(); }
+
+    // Makes `path` the open collection ("(untitled)" or "": a new collection with the one note
+    // "Notes"). With `compactPrevious`, the collection open so far is compacted first. On
+    // failure nothing is open (the caller opens a new untitled collection) and the file at
+    // `path` is untouched. A working copy held by another process fails with
+    // ErrorCode::FileInUse.
+    Result<void> open(const QString &path, bool compactPrevious);
+
+    // Writes the working copy into the collection file (which must have a path).
+    Result<void> save();
+    // Copies the working copy, every change included, to `path` and makes it the collection file.
+    Result<void> saveAs(const QString &path);
+    // Rewrites the collection file compacted (untitled: nothing). Unsaved changes of the
+    // working copy are dropped: the working copy becomes a copy of the compacted file.
+    Result<void> compactFile();
+    // Closes the working copy, compacts the collection file and deletes the working copy
+    // (the end of a session).
+    Result<void> close();
+
+    // Writes a note's RTF (null: NULL) and marks the collection changed.
+    Result<void> writeNote(int uid, const QByteArray &rtf);
+    // Rewrites the tree record from the tree and marks the collection changed. Called by
+    // itself whenever the tree reports an edit.
+    Result<void> saveTree();
+    void markChanged();
+
+signals:
+    void pathChanged(const QString &path);
+    void changedChanged(bool changed);
+    // Something was written to the working copy (the application's auto-save listens).
+    void edited();
+    // A write to the working copy failed (the application shows it).
+    void writeFailed(const Error &error);
+
+private:
+    Result<void> openWorkingCopy();
+    Result<void> reopenWorkingCopy();
+    void setChanged(bool changed);
+    void setPath(const QString &path);
+
+    QString m_workingCopyPath;
+    NoteTreeModel &m_tree;
+    std::unique_ptr<RecordStore> m_store;
+    QString m_path = Untitled;
+    bool m_changed = false;
+    bool m_loading = false;
+};

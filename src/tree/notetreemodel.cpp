@@ -1,0 +1,413 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tree/notetreemodel.h"
+
+#include <QIcon>
+
+#include <array>
+
+namespace {
+constexpr QChar FieldEnd(0x1F);
+constexpr QChar GroupEnd(0x1D);
+const QString EmptyTree = QStringLiteral("empty");
+} // namespace
+
+struct NoteTreeModel::Node
+{
+    QString key;
+    QString text;
+    int image = 1;
+    Node *parent = nullptr;
+    int row = 0; // position among the parent's children
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+NoteTreeModel::NoteTreeModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>()) {}
+
+NoteTreeModel::~NoteTreeModel() = default;
+
+NoteTreeModel::Node *NoteTreeModel::nodeFrom(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : m_root.get();
+}
+
+QModelIndex NoteTreeModel::indexOf(const Node *node) const
+{
+    if (!node || node == m_root.get())
+        return {};
+    return createIndex(node->row, 0, const_cast<Node *>(node));
+}
+
+QModelIndex NoteTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const Node *p = nodeFrom(parent);
+    if (column != 0 || row < 0 || row >= int(p->children.size()))
+        return {};
+    return createIndex(row, 0, p->children[size_t(row)].get());
+}
+
+QModelIndex NoteTreeModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    return indexOf(nodeFrom(child)->parent);
+}
+
+int NoteTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return int(nodeFrom(parent)->children.size());
+}
+
+int NoteTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool NoteTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return !nodeFrom(parent)->children.empty();
+}
+
+QIcon NoteTreeModel::noteIcon(int image)
+{
+    static std::array<QIcon, IconCount + 1> icons;
+    if (image < 1 || image > IconCount)
+        return {};
+    QIcon &icon = icons[size_t(image)];
+    if (icon.isNull())
+        icon = QIcon(QStringLiteral(":/icons/notes/%1.png").arg(image, 2, 10, QLatin1Char('0')));
+    return icon;
+}
+
+QVariant NoteTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Node *n = nodeFrom(index);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return n->text;
+    case Qt::DecorationRole:
+        return noteIcon(n->image);
+    case KeyRole:
+        return n->key;
+    case ImageRole:
+        return n->image;
+    default:
+        return {};
+    }
+}
+
+QModelIndex NoteTreeModel::indexOfKey(const QString &key) const
+{
+    return indexOf(m_byKey.value(key, nullptr));
+}
+
+QString NoteTreeModel::key(const QModelIndex &index) const
+{
+    return index.isValid() ? nodeFrom(index)->key : QString();
+}
+
+QString NoteTreeModel::text(const QModelIndex &index) const
+{
+    return index.isValid() ? nodeFrom(index)->text : QString();
+}
+
+int NoteTreeModel::image(const QModelIndex &index) const
+{
+    return index.isValid() ? nodeFrom(index)->image : 0;
+}
+
+QModelIndex NoteTreeModel::firstRoot() const
+{
+    return index(0, 0);
+}
+
+bool NoteTreeModel::isAncestorOf(const QModelIndex &candidate, const QModelIndex &node) const
+{
+    if (!candidate.isValid() || !node.isValid())
+        return false;
+    const Node *c = nodeFrom(candidate);
+    for (const Node *p = nodeFrom(node)->parent; p && p != m_root.get(); p = p->parent) {
+        if (p == c)
+            return true;
+    }
+    return false;
+}
+
+void NoteTreeModel::forEachNode(const std::function<void(const QModelIndex &)> &visit) const
+{
+    // Explicit stack: deep chains must not grow the call stack.
+    std::vector<const Node *> stack;
+    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Node *n = stack.back();
+        stack.pop_back();
+        visit(indexOf(n));
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+QStringList NoteTreeModel::subtreeKeys(const QModelIndex &index) const
+{
+    QStringList keys;
+    if (!index.isValid())
+        return keys;
+    std::vector<const Node *> stack{nodeFrom(index)};
+    while (!stack.empty()) {
+        const Node *n = stack.back();
+        stack.pop_back();
+        keys.append(n->key);
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return keys;
+}
+
+int NoteTreeModel::uidFromKey(const QString &key)
+{
+    const QString digits = key.trimmed().mid(1);
+    bool ok = false;
+    const int uid = digits.toInt(&ok);
+    return ok && uid > 0 && uid <= MaxUid ? uid : 0;
+}
+
+int NoteTreeModel::newNoteUid() const
+{
+    for (int uid = 1; uid <= MaxUid; ++uid) {
+        if (!m_usedUids.test(size_t(uid)))
+            return uid;
+    }
+    return 0;
+}
+
+void NoteTreeModel::remember(Node *node)
+{
+    m_byKey.insert(node->key, node);
+    // Only keys in the canonical form "k<uid>" block a UID: a note's key is built that way.
+    const int uid = uidFromKey(node->key);
+    if (uid > 0 && node->key == keyForUid(uid))
+        m_usedUids.set(size_t(uid));
+}
+
+void NoteTreeModel::forget(Node *node)
+{
+    std::vector<Node *> stack{node};
+    while (!stack.empty()) {
+        Node *n = stack.back();
+        stack.pop_back();
+        m_byKey.remove(n->key);
+        const int uid = uidFromKey(n->key);
+        if (uid > 0 && n->key == keyForUid(uid))
+            m_usedUids.reset(size_t(uid));
+        for (auto &c : n->children)
+            stack.push_back(c.get());
+    }
+}
+
+void NoteTreeModel::renumber(Node *parent, int from)
+{
+    for (size_t i = size_t(qMax(0, from)); i < parent->children.size(); ++i)
+        parent->children[i]->row = int(i);
+}
+
+QString NoteTreeModel::cleanName(const QString &name)
+{
+    QString clean = name;
+    clean.replace(FieldEnd, QLatin1Char(' ')).replace(GroupEnd, QLatin1Char(' '));
+    return clean;
+}
+
+QModelIndex NoteTreeModel::addNode(const QModelIndex &parent, int row, const QString &key, const QString &text, int image)
+{
+    if (key.isEmpty() || m_byKey.contains(key) || key.contains(FieldEnd) || key.contains(GroupEnd))
+        return {};
+    Node *p = nodeFrom(parent);
+    const int count = int(p->children.size());
+    if (row < 0 || row > count)
+        row = count;
+    auto node = std::make_unique<Node>();
+    node->key = key;
+    node->text = cleanName(text);
+    node->image = image;
+    node->parent = p;
+    Node *raw = node.get();
+    beginInsertRows(parent, row, row);
+    p->children.insert(p->children.begin() + row, std::move(node));
+    renumber(p, row);
+    remember(raw);
+    endInsertRows();
+    emit treeEdited();
+    return indexOf(raw);
+}
+
+QStringList NoteTreeModel::removeNode(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return {};
+    const QStringList keys = subtreeKeys(index);
+    Node *n = nodeFrom(index);
+    Node *p = n->parent;
+    const int row = n->row;
+    beginRemoveRows(index.parent(), row, row);
+    forget(n);
+    p->children.erase(p->children.begin() + row);
+    renumber(p, row);
+    endRemoveRows();
+    emit treeEdited();
+    return keys;
+}
+
+bool NoteTreeModel::moveNode(const QModelIndex &index, const QModelIndex &newParent, int row)
+{
+    if (!index.isValid())
+        return false;
+    Node *n = nodeFrom(index);
+    Node *target = nodeFrom(newParent);
+    if (newParent.isValid() && (target == n || isAncestorOf(index, newParent)))
+        return false;
+    Node *oldParent = n->parent;
+    const int oldRow = n->row;
+    const int count = int(target->children.size());
+    if (row < 0 || row > count)
+        row = count;
+    // A move to the same place is no move (Qt refuses those ranges).
+    if (target == oldParent && (row == oldRow || row == oldRow + 1))
+        return true;
+    if (!beginMoveRows(index.parent(), oldRow, oldRow, newParent, row))
+        return false;
+    std::unique_ptr<Node> owned = std::move(oldParent->children[size_t(oldRow)]);
+    oldParent->children.erase(oldParent->children.begin() + oldRow);
+    int insertAt = row;
+    if (target == oldParent && row > oldRow)
+        --insertAt;
+    owned->parent = target;
+    target->children.insert(target->children.begin() + insertAt, std::move(owned));
+    renumber(oldParent, qMin(oldRow, target == oldParent ? insertAt : oldRow));
+    renumber(target, target == oldParent ? qMin(oldRow, insertAt) : insertAt);
+    endMoveRows();
+    emit treeEdited();
+    return true;
+}
+
+void NoteTreeModel::setText(const QModelIndex &index, const QString &text)
+{
+    if (!index.isValid())
+        return;
+    nodeFrom(index)->text = cleanName(text);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+    emit treeEdited();
+}
+
+void NoteTreeModel::setImage(const QModelIndex &index, int image)
+{
+    if (!index.isValid())
+        return;
+    nodeFrom(index)->image = image;
+    emit dataChanged(index, index, {Qt::DecorationRole, ImageRole});
+    emit treeEdited();
+}
+
+void NoteTreeModel::clear()
+{
+    beginResetModel();
+    m_root->children.clear();
+    m_byKey.clear();
+    m_usedUids.reset();
+    endResetModel();
+}
+
+QString NoteTreeModel::toTreeRecord() const
+{
+    if (isEmpty())
+        return EmptyTree;
+    QString out;
+    out.reserve(count() * 24);
+    std::vector<const Node *> stack;
+    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Node *n = stack.back();
+        stack.pop_back();
+        out += n->key;
+        out += FieldEnd;
+        out += n->text;
+        out += FieldEnd;
+        out += QString::number(n->image);
+        out += FieldEnd;
+        if (n->parent == m_root.get())
+            out += QLatin1Char('0');
+        else
+            out += n->parent->key;
+        out += GroupEnd;
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return out;
+}
+
+Result<void> NoteTreeModel::loadTreeRecord(const QString &record)
+{
+    beginResetModel();
+    m_root->children.clear();
+    m_byKey.clear();
+    m_usedUids.reset();
+
+    const auto fail = [this](const QString &why) {
+        m_root->children.clear();
+        m_byKey.clear();
+        m_usedUids.reset();
+        endResetModel();
+        return Error{ErrorCode::InvalidData, why};
+    };
+
+    if (record != EmptyTree) {
+        // Each field ends at the first terminator found from its second character on, so an
+        // empty field takes the next terminator into its text (as files have always been read).
+        QString fields[4];
+        int field = 0;
+        qsizetype pos = 0;
+        const qsizetype length = record.size();
+        while (pos < length) {
+            const QChar end = field == 3 ? GroupEnd : FieldEnd;
+            const qsizetype stop = record.indexOf(end, pos + 1);
+            if (stop < 0)
+                break;
+            fields[field] = record.mid(pos, stop - pos);
+            pos = stop + 1;
+            if (field < 3) {
+                ++field;
+                continue;
+            }
+            field = 0;
+
+            const QString &key = fields[0];
+            if (m_byKey.contains(key))
+                return fail(QStringLiteral("The tree record repeats the key %1").arg(key));
+            bool ok = false;
+            const int image = fields[2].trimmed().toInt(&ok);
+            if (!ok || image < 1 || image > IconCount)
+                return fail(QStringLiteral("The tree record gives %1 an icon outside 1 to %2").arg(key).arg(IconCount));
+            Node *parent = m_root.get();
+            if (fields[3] != QLatin1String("0")) {
+                parent = m_byKey.value(fields[3], nullptr);
+                if (!parent)
+                    return fail(QStringLiteral("The tree record names the unknown parent %1").arg(fields[3]));
+            }
+            auto node = std::make_unique<Node>();
+            node->key = key;
+            node->text = fields[1];
+            node->image = image;
+            node->parent = parent;
+            node->row = int(parent->children.size());
+            remember(node.get());
+            parent->children.push_back(std::move(node));
+        }
+    }
+    endResetModel();
+    return {};
+}
