@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "storage/collection.h"
+
+#include "app/fileutil.h"
+#include "tree/notetreemodel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A fresh name beside `path` for a file that will be renamed over it.
+QString siblingTempPath(const QString &path, const char *what)
+{
+    return path + QStringLiteral(".%1-%2").arg(QLatin1String(what)).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Atomically puts `temp` in place of `path`. A read-only `path` is replaced as well: only
+// the folder must be writable.
+Result<void> replaceFile(const QString &temp, const QString &path)
+{
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        return Error{ErrorCode::PermissionDenied, QStringLiteral("Cannot replace %1: %2").arg(path, why)};
+    }
+    FileUtil::syncDirectory(QFileInfo(path).absolutePath());
+    return {};
+}
+
+} // namespace
+
+Collection::Collection(const QString &workingCopyPath, NoteTreeModel &tree, QObject *parent)
+    : QObject(parent), m_workingCopyPath(workingCopyPath), m_tree(tree)
+{
+    connect(&m_tree, &NoteTreeModel::treeEdited, this, [this] {
+        if (!m_loading && m_store) {
+            if (auto r = saveTree(); !r)
+                emit writeFailed(r.error());
+        }
+    });
+}
+
+Collection::~Collection() = default;
+
+bool Collection::isUntitled() const
+{
+    return m_path == Untitled;
+}
+
+void Collection::setChanged(bool changed)
+{
+    if (m_changed == changed)
+        return;
+    m_changed = changed;
+    emit changedChanged(changed);
+}
+
+void Collection::setPath(const QString &path)
+{
+    if (m_path == path)
+        return;
+    m_path = path;
+    emit pathChanged(path);
+}
+
+void Collection::markChanged()
+{
+    setChanged(true);
+    emit edited();
+}
+
+Result<void> Collection::open(const QString &path, bool compactPrevious)
+{
+    m_store.reset();
+    if (compactPrevious) {
+        // Compaction of the collection left behind only saves space; failing at it must not
+        // keep the user from the next one.
+        compactFile();
+    }
+    const QString target = path.isEmpty() ? Untitled : path;
+    const bool fromFile = target != Untitled && FileUtil::fileExists(target);
+
+    // The working copy may be held by another running copy of the program: never delete it
+    // from under that process.
+    if (QFileInfo::exists(m_workingCopyPath)) {
+        auto held = RecordStore::open(m_workingCopyPath);
+        if (!held && held.error().code == ErrorCode::FileInUse)
+            return held.error();
+    }
+    if (auto r = RecordStore::removeDatabaseFiles(m_workingCopyPath); !r)
+        return r;
+
+    m_loading = true;
+    m_tree.clear();
+    Result<void> result;
+    if (fromFile) {
+        if (!QFile::copy(target, m_workingCopyPath))
+            result = Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1 to %2").arg(target, m_workingCopyPath)};
+        else
+            QFile::setPermissions(m_workingCopyPath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (result)
+        result = openWorkingCopy();
+    if (result) {
+        // The tree record must describe a tree we can show; anything else is not opened.
+        auto rec = m_store->read(RecordStore::TreeUid);
+        if (!rec)
+            result = rec.error();
+        else if (!rec->exists || rec->isNull)
+            result = Error{ErrorCode::InvalidData, QStringLiteral("The collection has no tree record")};
+        else
+            result = m_tree.loadTreeRecord(QString::fromUtf8(rec->data));
+    }
+    m_loading = false;
+    if (!result) {
+        m_store.reset();
+        m_tree.clear();
+        RecordStore::removeDatabaseFiles(m_workingCopyPath);
+        return result;
+    }
+    setPath(fromFile ? target : Untitled);
+    setChanged(false);
+    return {};
+}
+
+Result<void> Collection::openWorkingCopy()
+{
+    if (QFileInfo::exists(m_workingCopyPath)) {
+        auto store = RecordStore::open(m_workingCopyPath);
+        if (!store)
+            return store.error();
+        m_store = std::move(store.value());
+        return {};
+    }
+    auto store = RecordStore::create(m_workingCopyPath);
+    if (!store)
+        return store.error();
+    m_store = std::move(store.value());
+    m_tree.clear();
+    m_tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
+    return m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8());
+}
+
+Result<void> Collection::reopenWorkingCopy()
+{
+    auto store = RecordStore::open(m_workingCopyPath);
+    if (!store)
+        return store.error();
+    m_store = std::move(store.value());
+    return {};
+}
+
+Result<void> Collection::saveTree()
+{
+    if (!m_store)
+        return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
+    if (auto r = m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8()); !r)
+        return r;
+    markChanged();
+    return {};
+}
+
+Result<void> Collection::writeNote(int uid, const QByteArray &rtf)
+{
+    if (!m_store)
+        return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
+    if (auto r = m_store->write(uid, rtf); !r)
+        return r;
+    markChanged();
+    return {};
+}
+
+Result<void> Collection::save()
+{
+    if (isUntitled() || !m_store)
+        return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
+    // The compacted copy is complete and on disk before it replaces the collection file.
+    const QString temp = siblingTempPath(m_path, "saving");
+    if (auto r = m_store->compactInto(temp); !r)
+        return Error{r.error().code, QStringLiteral("Unable to save database to %1! (%2)").arg(m_path, r.error().description)};
+    if (auto r = replaceFile(temp, m_path); !r)
+        return r;
+
+    // The working copy becomes a copy of the compacted file.
+    m_store.reset();
+    const QString wcTemp = siblingTempPath(m_workingCopyPath, "copy");
+    Result<void> copied = FileUtil::copyFileInChunks(m_path, wcTemp);
+    if (copied) {
+        RecordStore::removeDatabaseFiles(m_workingCopyPath);
+        copied = replaceFile(wcTemp, m_workingCopyPath);
+    }
+    if (!copied) {
+        QFile::remove(wcTemp);
+        // The old working copy is still in place and holds everything that was saved.
+    }
+    if (auto r = reopenWorkingCopy(); !r)
+        return r;
+    setChanged(false);
+    return {};
+}
+
+Result<void> Collection::saveAs(const QString &path)
+{
+    if (!m_store)
+        return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
+    const QString temp = siblingTempPath(path, "saving");
+    if (auto r = m_store->compactInto(temp); !r)
+        return Error{r.error().code, QStringLiteral("Unable to save database to %1! (%2)").arg(path, r.error().description)};
+    if (auto r = replaceFile(temp, path); !r)
+        return r;
+    setPath(path);
+    setChanged(false);
+    return {};
+}
+
+Result<void> Collection::compactFile()
+{
+    if (isUntitled() || !FileUtil::fileExists(m_path))
+        return {};
+    const QString temp = siblingTempPath(m_path, "compacting");
+    if (auto r = RecordStore::compactFile(m_path, temp); !r)
+        return r;
+    return replaceFile(temp, m_path);
+}
+
+Result<void> Collection::close()
+{
+    m_store.reset();
+    Result<void> compacted = compactFile();
+    Result<void> removed = RecordStore::removeDatabaseFiles(m_workingCopyPath);
+    return compacted ? removed : compacted;
+}
