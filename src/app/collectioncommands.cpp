@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/collectioncommands.h"
+
+#include "app/errorbox.h"
+#include "app/fileutil.h"
+#include "settings/settings.h"
+#include "storage/collection.h"
+#include "storage/recentlist.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+using Key = Settings::Key;
+
+CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
+{
+    QPointer<QWidget> owner(parent);
+    const QString title = QStringLiteral("Quillmark");
+    Ui ui;
+    ui.warn = [owner, title](const QString &message) { QMessageBox::warning(owner, title, message); };
+    ui.inform = [owner, title](const QString &message) { QMessageBox::information(owner, title, message); };
+    ui.ask = [owner, title](const QString &message, bool withCancel) {
+        const auto buttons = withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                        : QMessageBox::Yes | QMessageBox::No;
+        switch (QMessageBox::question(owner, title, message, buttons)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    };
+    ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
+    ui.chooseFile = [owner](bool forSaving, const QString &folder, const QString &name) {
+        QFileDialog dialog(owner, forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection"),
+                           folder);
+        dialog.setNameFilter(Filter);
+        dialog.selectFile(name);
+        if (forSaving) {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            // The program asks its own question about replacing a file, and adds no extension.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::AnyFile);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    return ui;
+}
+
+CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
+                                       QObject *parent)
+    : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_ui(std::move(ui))
+{
+    // Automatic save after every change ("AutoSave" 2); an untitled collection is never saved
+    // automatically.
+    connect(&m_collection, &Collection::edited, this, [this] {
+        if (!m_collection.isUntitled() && m_collection.isChanged() && m_settings.integer(Key::AutoSave) == 2)
+            save();
+    });
+}
+
+bool CollectionCommands::openCollection(const QString &path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        target = m_settings.text(Key::DefaultDB);
+        if (!FileUtil::fileExists(target))
+            target = Collection::Untitled;
+    }
+    // While starting there is no previous collection to compact.
+    auto result = m_collection.open(target, !m_startingUp);
+    if (!result) {
+        if (result.error().code == ErrorCode::FileInUse) {
+            emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
+            return false;
+        }
+        m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+        // Go on with a new collection; the file that failed is left as it is.
+        if (auto fresh = m_collection.open(Collection::Untitled, false); !fresh) {
+            if (fresh.error().code == ErrorCode::FileInUse) {
+                emit handOffRequested(QString());
+                return false;
+            }
+            m_ui.showError(QStringLiteral("Error while opening database."), fresh.error());
+            return false;
+        }
+    }
+    m_recent.add(m_collection.path());
+    emit opened();
+    return true;
+}
+
+bool CollectionCommands::askSaveChanges()
+{
+    if (!m_collection.isChanged())
+        return true;
+    const QString question = QStringLiteral("Current collection has been changed. Save changes?");
+    if (m_closingDown) {
+        switch (m_ui.ask(question, true)) {
+        case Answer::Yes:
+            return save();
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            return false;
+        }
+        return false;
+    }
+    if (m_ui.ask(question, false) == Answer::Yes)
+        save();
+    return false;
+}
+
+bool CollectionCommands::writeFailed(const Result<void> &result, const QString &target)
+{
+    if (result)
+        return false;
+    m_ui.showError(QStringLiteral("Unable to save database to %1!").arg(target), result.error());
+    return true;
+}
+
+bool CollectionCommands::save()
+{
+    if (!FileUtil::fileExists(m_collection.path()))
+        return saveAs();
+    return !writeFailed(m_collection.save(), m_collection.path());
+}
+
+bool CollectionCommands::saveAs()
+{
+    QString path;
+    while (true) {
+        path = m_ui.chooseFile(true, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
+        if (path.isEmpty())
+            return false;
+        if (!FileUtil::fileExists(path))
+            break;
+        // The old file is replaced only once the new one is complete.
+        if (m_ui.ask(QStringLiteral("Do you want to overwrite this file?"), false) == Answer::Yes)
+            break;
+    }
+    if (writeFailed(m_collection.saveAs(path), path))
+        return false;
+    m_recent.add(path);
+    rememberDialogFolder(path);
+    if (!FileUtil::fileExists(m_settings.text(Key::DefaultDB)))
+        m_settings.setText(Key::DefaultDB, path);
+    return true;
+}
+
+void CollectionCommands::rememberDialogFolder(const QString &path)
+{
+    m_settings.setText(Key::LastDBSaveDir, FileUtil::directoryOf(path));
+    const QString title = FileUtil::fileNameOf(path);
+    const int dot = title.indexOf(QLatin1Char('.'));
+    m_settings.setText(Key::LastDBSaveFile, dot < 0 ? title : title.left(dot));
+}
+
+void CollectionCommands::newCollection()
+{
+    askSaveChanges();
+    // The collection open so far is not compacted: it is left as it was saved.
+    auto result = m_collection.open(Collection::Untitled, false);
+    if (!result) {
+        m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+        return;
+    }
+    m_recent.add(m_collection.path());
+    emit opened();
+}
+
+void CollectionCommands::openWithDialog()
+{
+    // Unsaved changes are asked about first, as New Collection does, instead of being dropped.
+    askSaveChanges();
+    QString path;
+    while (true) {
+        path = m_ui.chooseFile(false, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
+        if (path.isEmpty())
+            return;
+        if (FileUtil::fileExists(path))
+            break;
+        m_ui.warn(QStringLiteral("File does not exist!"));
+    }
+    openCollection(path);
+    rememberDialogFolder(path);
+}
+
+void CollectionCommands::setDefault()
+{
+    if (FileUtil::fileExists(m_collection.path())) {
+        m_settings.setText(Key::DefaultDB, m_collection.path());
+        m_ui.inform(QStringLiteral("This collection will be automatically opened at the next program startup."));
+    } else {
+        m_ui.warn(QStringLiteral("Please save this collection first!"));
+    }
+}
+
+void CollectionCommands::openRecent(int slot)
+{
+    askSaveChanges();
+    const QString path = m_recent.path(slot);
+    if (FileUtil::fileExists(path)) {
+        const auto parts = RecentList::splitPath(path);
+        openCollection(parts.folder + parts.name);
+        m_recent.add(path);
+    } else {
+        m_ui.showError(QStringLiteral("Sorry, this project was deleted."),
+                       Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)});
+        emit m_recent.changed();
+    }
+}

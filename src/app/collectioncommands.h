@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/error.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Collection;
+class RecentList;
+class Settings;
+class QWidget;
+
+// The collection commands of the File menu (New, Open, Save, Save As, Set Default, the recent
+// entries), the save question, and opening a collection with its failure handling.
+class CollectionCommands : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    // Everything that talks to the user; tests replace it. `chooseFile` returns "" when the
+    // user cancels.
+    struct Ui
+    {
+        std::function<void(const QString &message)> warn;
+        std::function<void(const QString &message)> inform;
+        std::function<Answer(const QString &message, bool withCancel)> ask;
+        std::function<void(const QString &message, const Error &error)> showError;
+        std::function<QString(bool forSaving, const QString &folder, const QString &name)> chooseFile;
+
+        // Message boxes and file dialogs over `parent`.
+        static Ui dialogs(QWidget *parent);
+    };
+
+    static inline const QString Filter = QStringLiteral("Quillmark Database (*.qmk)");
+
+    CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
+                       QObject *parent = nullptr);
+
+    // Start-up and shutdown phases (the previous collection is not compacted while starting;
+    // the save question offers Cancel while closing).
+    void setStartingUp(bool on) { m_startingUp = on; }
+    void setClosingDown(bool on) { m_closingDown = on; }
+    bool isClosingDown() const { return m_closingDown; }
+
+    // Opens `path` ("" = the default collection, or a new one when there is no valid default).
+    // A collection that cannot be opened is reported with "Error while opening database." and
+    // a new untitled collection takes its place; the file is left untouched. Returns false
+    // when the working copy is held by another running copy: the path was handed over to it
+    // (see handOffRequested) and this copy should end.
+    bool openCollection(const QString &path);
+
+    // The save question. Outside the exit sequence: Yes/No, Yes saves, the result is false.
+    // In the exit sequence: Yes/No/Cancel; true means "go on" (saved or No).
+    bool askSaveChanges();
+
+    bool save();
+    bool saveAs();
+    void newCollection();
+    void openWithDialog();
+    void setDefault();
+    // A recent entry, 1-based slot.
+    void openRecent(int slot);
+
+signals:
+    // A collection was opened (the note shown and command state need refreshing).
+    void opened();
+    // The working copy is held by another running copy: hand `path` ("" = only show it) over.
+    void handOffRequested(const QString &path);
+
+private:
+    void rememberDialogFolder(const QString &path);
+    bool writeFailed(const Result<void> &result, const QString &target);
+
+    Collection &m_collection;
+    Settings &m_settings;
+    RecentList &m_recent;
+    Ui m_ui;
+    bool m_startingUp = false;
+    bool m_closingDown = false;
+};
