@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Collection storage benchmark. Reports medians of several runs and ratios to floors measured
+// in the same run: a plain copy of the collection file and VACUUM INTO of it.
+//   storage_bench [collection.qmk]   (generated on first use when missing)
+#include "benchcollection.h"
+
+#include "storage/collection.h"
+#include "storage/recordstore.h"
+#include "tree/notetreemodel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+
+double medianMs(int runs, const std::function<void()> &setup, const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer t;
+        t.start();
+        work();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+void row(const char *name, double ms, double baseMs = 0, const char *baseName = nullptr)
+{
+    out << qSetFieldWidth(34) << Qt::left << name << qSetFieldWidth(10) << Qt::right << QString::number(ms, 'f', 1)
+        << qSetFieldWidth(0) << " ms";
+    if (baseMs > 0)
+        out << "   " << QString::number(ms / baseMs, 'f', 2) << "x " << baseName;
+    out << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = 5;
+    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bench-32767.qmk");
+    if (!QFileInfo::exists(path)) {
+        out << "generating " << path << " ..." << Qt::endl;
+        if (!writeBenchCollection(path)) {
+            out << "cannot write " << path << Qt::endl;
+            return 1;
+        }
+    }
+    out << path << ": " << QFileInfo(path).size() / (1024 * 1024) << " MB, median of " << runs << " runs" << Qt::endl;
+
+    QTemporaryDir dir;
+    const QString scratch = dir.filePath(QStringLiteral("scratch.qmk"));
+    const auto clearScratch = [&] { QFile::remove(scratch); };
+
+    const double copyMs = medianMs(runs, clearScratch, [&] { QFile::copy(path, scratch); });
+    const double vacuumMs = medianMs(runs, clearScratch, [&] { RecordStore::compactFile(path, scratch); });
+    row("floor: plain copy", copyMs);
+    row("floor: VACUUM INTO", vacuumMs);
+
+    // The collection is saved in place of a copy, so that the generated file stays as it is.
+    const QString work = dir.filePath(QStringLiteral("work.qmk"));
+    QFile::copy(path, work);
+    NoteTreeModel tree;
+    Collection collection(dir.filePath(QStringLiteral("curdb.tmp")), tree);
+    const double openMs = medianMs(runs, nullptr, [&] {
+        collection.open(work, false);
+        const int uid = NoteTreeModel::uidFromKey(tree.key(tree.firstRoot()));
+        collection.records()->read(uid);
+    });
+    row("OpenCollection (copy, open, tree)", openMs, copyMs, "plain copy");
+
+    const double saveTreeMs = medianMs(runs, nullptr, [&] { collection.saveTree(); });
+    row("SaveTree", saveTreeMs);
+    const double saveMs = medianMs(runs, nullptr, [&] { collection.save(); });
+    row("SaveCollection", saveMs, vacuumMs + copyMs, "(VACUUM INTO + copy)");
+
+    // Tree record: linear in the number of notes.
+    out << Qt::endl << "tree record per note:" << Qt::endl;
+    const QString record = tree.toTreeRecord();
+    for (int parts : {4, 2, 1}) {
+        // The first 1/parts of the record's groups: a smaller tree of the same shape.
+        qsizetype cut = record.size();
+        if (parts > 1) {
+            int groups = 0;
+            const int want = tree.count() / parts;
+            cut = 0;
+            while (groups < want) {
+                cut = record.indexOf(QChar(0x1D), cut) + 1;
+                ++groups;
+            }
+        }
+        const QString part = record.left(cut);
+        NoteTreeModel t;
+        const double loadMs = medianMs(runs, nullptr, [&] { t.loadTreeRecord(part); });
+        const double writeMs = medianMs(runs, nullptr, [&] { t.toTreeRecord(); });
+        out << "  " << qSetFieldWidth(6) << t.count() << qSetFieldWidth(0) << " notes: LoadTree "
+            << QString::number(loadMs, 'f', 2) << " ms (" << QString::number(loadMs * 1000 / t.count(), 'f', 2)
+            << " us/note), SaveTree text " << QString::number(writeMs, 'f', 2) << " ms ("
+            << QString::number(writeMs * 1000 / t.count(), 'f', 2) << " us/note)" << Qt::endl;
+    }
+    collection.close();
+    return 0;
+}
