@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tree/treecommands.h"
+
+#include "app/commandregistry.h"
+#include "app/fileutil.h"
+#include "app/modaldialogcounter.h"
+#include "storage/collection.h"
+#include "storage/recordstore.h"
+#include "tree/notefileloader.h"
+#include "tree/notetreemodel.h"
+#include "tree/notetreeview.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QtDebug>
+
+TreeCommands::TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent)
+    : TreeCommands([&collection] { return collection.records(); }, tree, view, dialogParent)
+{
+}
+
+TreeCommands::TreeCommands(RecordsAccess records, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent)
+    : QObject(dialogParent), m_records(std::move(records)), m_tree(tree), m_view(view), m_dialogParent(dialogParent)
+{
+    m_prompts = Prompts::boxes(dialogParent);
+    m_loader = &NoteFileLoader::loadAsRtf;
+    m_chooser = [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            m_dialogParent, QString(), m_settings.text(QStringLiteral("NoteLoad"), QStringLiteral("LastDir")),
+            QStringLiteral("Rich Text and Text Files (*.rtf *.txt);;All Files (*)"));
+        if (path.isEmpty())
+            return AddEditNoteDialog::NoFile;
+        m_settings.store(QStringLiteral("NoteLoad"), QStringLiteral("LastDir"), FileUtil::directoryOf(path));
+        return path;
+    };
+    m_runDialog = [](AddEditNoteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
+    connect(&m_view, &NoteTreeView::noteDropped, this, &TreeCommands::dropNote);
+}
+
+void TreeCommands::bind(CommandRegistry &commands)
+{
+    const auto hook = [&](CommandId id, void (TreeCommands::*slot)()) {
+        connect(commands.action(id), &QAction::triggered, this, slot);
+    };
+    hook(CommandId::AddRootNote, &TreeCommands::addRootNote);
+    hook(CommandId::AddChildNote, &TreeCommands::addChildNote);
+    hook(CommandId::EditNote, &TreeCommands::editNote);
+    hook(CommandId::RemoveNote, &TreeCommands::removeNote);
+    hook(CommandId::MoveUp, &TreeCommands::moveUp);
+    hook(CommandId::MoveDown, &TreeCommands::moveDown);
+    hook(CommandId::ExpandAll, &TreeCommands::expandAll);
+    hook(CommandId::CollapseAll, &TreeCommands::collapseAll);
+}
+
+void TreeCommands::report(const Error &error)
+{
+    if (m_onError)
+        m_onError(error);
+    else
+        qWarning("Tree command failed: %d %s", error.code, qPrintable(error.description));
+}
+
+bool TreeCommands::runDialog(AddEditNoteDialog &dialog)
+{
+    return m_runDialog(dialog);
+}
+
+void TreeCommands::prepareDialog(AddEditNoteDialog &dialog)
+{
+    dialog.setPrompts(m_prompts);
+    dialog.setFileChooser(m_chooser);
+    dialog.setFileLoader(m_loader);
+    dialog.setErrorHandler([this](const Error &error) { report(error); });
+    dialog.setNoteFile(m_noteFile);
+}
+
+QModelIndex TreeCommands::addNote(const QModelIndex &parent, const QString &name, int image,
+                                  const std::optional<QByteArray> &rtf)
+{
+    const int uid = m_tree.newNoteUid();
+    if (uid == 0)
+        return {};
+    RecordStore *records = m_records ? m_records() : nullptr;
+    const QModelIndex added = m_tree.addNode(parent, -1, NoteTreeModel::keyForUid(uid), name, image);
+    if (!added.isValid())
+        return {};
+    if (records) {
+        const Result<void> written = records->write(uid, rtf ? *rtf : QByteArray());
+        if (!written)
+            report(written.error());
+    }
+    return added;
+}
+
+void TreeCommands::showAdd(bool root)
+{
+    ModalDialogCounter::Scope counted(m_counter);
+    const QModelIndex parent = root ? QModelIndex() : m_view.currentIndex();
+    if (!root && !parent.isValid())
+        return;
+    if (m_tree.newNoteUid() == 0) {
+        // Every note number is taken: adding would silently fail, so say so instead.
+        m_prompts.warn(NoNumbersLeftMessage);
+        emit stateChanged();
+        return;
+    }
+
+    AddEditNoteDialog dialog(m_dialogParent);
+    prepareDialog(dialog);
+    const int caption = int(m_settings.number(QStringLiteral("General"), QStringLiteral("DefaultNoteCaption")));
+    const QString text = m_settings.text(QStringLiteral("General"), QStringLiteral("DefaultNoteText"));
+    dialog.setupAdd(root, AddEditNoteDialog::defaultNoteName(caption, text, QDateTime::currentDateTime()),
+                    root ? m_lastRootIcon : m_lastChildIcon);
+    const bool accepted = runDialog(dialog);
+    m_noteFile = dialog.noteFile();
+    if (accepted) {
+        const int icon = dialog.selectedIcon();
+        const QModelIndex added = addNote(parent, dialog.name(), icon + 1, dialog.loadedRtf());
+        if (root)
+            m_lastRootIcon = icon;
+        else
+            m_lastChildIcon = icon;
+        if (!root)
+            m_view.expand(parent);
+        if (root && added.isValid() && m_tree.count() == 1) {
+            // The first note of an empty tree becomes the shown one.
+            m_view.selectQuietly(added);
+            emit showNoteRequested();
+        }
+    }
+    emit stateChanged();
+}
+
+void TreeCommands::addRootNote()
+{
+    showAdd(true);
+}
+
+void TreeCommands::addChildNote()
+{
+    showAdd(false);
+}
+
+void TreeCommands::editNote()
+{
+    const QModelIndex current = m_view.currentIndex();
+    if (!current.isValid())
+        return;
+    AddEditNoteDialog dialog(m_dialogParent);
+    prepareDialog(dialog);
+    dialog.setupEdit(m_tree.text(current), m_tree.image(current) - 1);
+    const bool accepted = runDialog(dialog);
+    m_noteFile = dialog.noteFile();
+    if (!accepted)
+        return;
+    // The note's text stays as it is, whatever the file box says.
+    const QPersistentModelIndex node(current);
+    if (m_tree.text(node) != dialog.name())
+        m_tree.setText(node, dialog.name());
+    if (m_tree.image(node) != dialog.selectedIcon() + 1)
+        m_tree.setImage(node, dialog.selectedIcon() + 1);
+}
+
+bool TreeCommands::deleteNote(int uid)
+{
+    const QModelIndex node = m_tree.indexOfKey(NoteTreeModel::keyForUid(uid));
+    if (!node.isValid())
+        return false;
+    QList<int> uids;
+    for (const QString &key : m_tree.subtreeKeys(node)) {
+        if (const int u = NoteTreeModel::uidFromKey(key))
+            uids.append(u);
+    }
+    if (RecordStore *records = m_records ? m_records() : nullptr) {
+        const Result<void> removed = records->remove(uids);
+        if (!removed) {
+            report(removed.error());
+            return false;
+        }
+    }
+    m_tree.removeNode(node);
+    return true;
+}
+
+void TreeCommands::removeNote()
+{
+    if (m_tree.count() == 1) {
+        m_prompts.warn(QStringLiteral("The collection must contain at least one note."));
+        return;
+    }
+    const QModelIndex current = m_view.currentIndex();
+    if (current.isValid()) {
+        const QString question = m_tree.childCount(current) == 0
+            ? QStringLiteral("Do you really want to delete this note?")
+            : QStringLiteral("Do you really want to delete this note and all notes under it?");
+        if (m_prompts.ask(question))
+            deleteNote(NoteTreeModel::uidFromKey(m_tree.key(current)));
+    }
+    emit stateChanged();
+    emit showNoteRequested();
+}
+
+void TreeCommands::placeMoved(const QModelIndex &moved)
+{
+    // The moved notes come back collapsed, and the moved note is the selected one.
+    m_view.collapseSubtree(moved);
+    m_view.selectQuietly(moved);
+}
+
+bool TreeCommands::moveNote(const QModelIndex &node, Direction direction)
+{
+    if (!node.isValid())
+        return false;
+    const int row = node.row();
+    const int siblings = m_tree.rowCount(node.parent());
+    if (direction == Direction::Up ? row == 0 : row >= siblings - 1)
+        return false;
+    const QString key = m_tree.key(node);
+    if (!m_tree.moveNode(node, node.parent(), direction == Direction::Up ? row - 1 : row + 2))
+        return false;
+    placeMoved(m_tree.indexOfKey(key));
+    return true;
+}
+
+void TreeCommands::moveUp()
+{
+    moveNote(m_view.currentIndex(), Direction::Up);
+    emit stateChanged();
+}
+
+void TreeCommands::moveDown()
+{
+    moveNote(m_view.currentIndex(), Direction::Down);
+    emit stateChanged();
+}
+
+bool TreeCommands::moveNoteUnder(const QString &sourceKey, const QString &targetKey)
+{
+    const QModelIndex source = m_tree.indexOfKey(sourceKey);
+    if (!source.isValid())
+        return false;
+    QModelIndex target;
+    if (!targetKey.isEmpty()) {
+        target = m_tree.indexOfKey(targetKey);
+        if (!target.isValid() || target == source || m_tree.isAncestorOf(source, target))
+            return false;
+    }
+    if (!m_tree.moveNode(source, target, -1))
+        return false;
+    placeMoved(m_tree.indexOfKey(sourceKey));
+    return true;
+}
+
+void TreeCommands::dropNote(const QString &sourceKey, const QString &targetKey)
+{
+    moveNoteUnder(sourceKey, targetKey);
+    emit stateChanged();
+    emit showNoteRequested();
+}
+
+void TreeCommands::expandAll()
+{
+    m_view.expandAllNotes();
+    emit showNoteRequested();
+}
+
+void TreeCommands::collapseAll()
+{
+    m_view.collapseAllNotes();
+    emit stateChanged();
+    emit showNoteRequested();
+}

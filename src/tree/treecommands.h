@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/error.h"
+#include "app/settingsaccess.h"
+#include "tree/addeditnotedialog.h"
+#include "ui/prompts.h"
+
+#include <QModelIndex>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class Collection;
+class CommandRegistry;
+class ModalDialogCounter;
+class NoteTreeModel;
+class NoteTreeView;
+class RecordStore;
+
+// The commands of the tree: add, edit and remove notes, move them up and down or under another
+// note by drag and drop, expand and collapse all. Tree edits go through the NoteTreeModel's
+// mutators (the collection rewrites its tree record when the model reports an edit); note
+// records are written and deleted in the collection's record store.
+//
+// After each command stateChanged asks the window to recompute the command state, and
+// showNoteRequested asks it to show the selected note again.
+class TreeCommands : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Direction { Up, Down };
+
+    // The record store of the open collection, or null.
+    using RecordsAccess = std::function<RecordStore *()>;
+
+    TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent);
+    TreeCommands(RecordsAccess records, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent);
+
+    // Connects the eight tree commands of the registry and the view's drops.
+    void bind(CommandRegistry &commands);
+
+    // Optional collaborators; defaults: message boxes over the dialog parent, no settings,
+    // a plain file dialog, NoteFileLoader::loadAsRtf, errors to the warning log, no counter.
+    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    void setSettings(SettingsAccess settings) { m_settings = std::move(settings); }
+    void setFileChooser(AddEditNoteDialog::FileChooser chooser) { m_chooser = std::move(chooser); }
+    void setFileLoader(AddEditNoteDialog::FileLoader loader) { m_loader = std::move(loader); }
+    void setErrorHandler(std::function<void(const Error &)> handler) { m_onError = std::move(handler); }
+    void setModalDialogCounter(ModalDialogCounter *counter) { m_counter = counter; }
+    // Runs the prepared dialog; true for OK. Default: exec(). Tests fill the dialog instead.
+    void setDialogRunner(std::function<bool(AddEditNoteDialog &)> runner) { m_runDialog = std::move(runner); }
+
+    // Commands.
+    void addRootNote();
+    void addChildNote();
+    void editNote();
+    void removeNote();
+    void moveUp();
+    void moveDown();
+    void expandAll();
+    void collapseAll();
+    // The end of a drag: `targetKey` "" drops on empty space (the note becomes the last root).
+    void dropNote(const QString &sourceKey, const QString &targetKey);
+
+    // Building blocks (no dialogs, no questions).
+    // Adds a note as the last child of `parent` (invalid: the last root) with its record
+    // (`rtf` or NULL). Invalid index when every note number is in use or the store failed.
+    QModelIndex addNote(const QModelIndex &parent, const QString &name, int image,
+                        const std::optional<QByteArray> &rtf);
+    // Removes the note with that UID, everything below it and all their records.
+    bool deleteNote(int uid);
+    // Swaps the note with its neighbour; false when there is none.
+    bool moveNote(const QModelIndex &node, Direction direction);
+    // Hangs `source` with its subtree under `targetKey` ("" = last root). False, and nothing
+    // moves, for a drop on the note itself or below it.
+    bool moveNoteUnder(const QString &sourceKey, const QString &targetKey);
+
+    // Remembered between uses of the dialog, for this run of the program only.
+    int lastRootIcon() const { return m_lastRootIcon; }
+    int lastChildIcon() const { return m_lastChildIcon; }
+    QString noteFile() const { return m_noteFile; }
+
+    static inline const QString NoNumbersLeftMessage = QStringLiteral(
+        "The collection already holds 32767 notes, the most it can hold. Remove a note before adding another.");
+
+signals:
+    void stateChanged();
+    void showNoteRequested();
+
+private:
+    void showAdd(bool root);
+    bool runDialog(AddEditNoteDialog &dialog);
+    void prepareDialog(AddEditNoteDialog &dialog);
+    void report(const Error &error);
+    void placeMoved(const QModelIndex &moved);
+
+    RecordsAccess m_records;
+    NoteTreeModel &m_tree;
+    NoteTreeView &m_view;
+    QWidget *m_dialogParent;
+    Prompts m_prompts;
+    SettingsAccess m_settings;
+    AddEditNoteDialog::FileChooser m_chooser;
+    AddEditNoteDialog::FileLoader m_loader;
+    std::function<void(const Error &)> m_onError;
+    std::function<bool(AddEditNoteDialog &)> m_runDialog;
+    ModalDialogCounter *m_counter = nullptr;
+
+    int m_lastRootIcon = 0;
+    int m_lastChildIcon = 2;
+    QString m_noteFile;
+};
