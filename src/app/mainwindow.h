@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/settingsaccess.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class CommandRegistry;
+class IconButton;
+class MainLayout;
+class NoteTreeModel;
+class NoteTreeView;
+class QMenu;
+class QTextEdit;
+class TreeCommands;
+
+// The main window: places the menus, the icon toolbar, the tree and the text area, and wires
+// them to the commands. Command bodies live in their subsystems (TreeCommands, the collection
+// commands, ...), which connect to the actions of commands().
+//
+// The close button does not close the window: it emits closeRequested and the application
+// decides (minimise or exit). Esc minimises; Alt+F4 seen by the window emits exitRequested.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString PlacementName = QStringLiteral("frmMain");
+    static constexpr int MinimumWidth = 575;
+    static constexpr int MinimumHeight = 300;
+
+    explicit MainWindow(NoteTreeModel &tree, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    CommandRegistry &commands() { return *m_commands; }
+    NoteTreeView *treeView() const { return m_tree; }
+    MainLayout *mainLayout() const { return m_layout; }
+    // The note's text area. The window takes ownership and deletes the one it replaces.
+    void setTextArea(QTextEdit *box);
+    QTextEdit *textArea() const { return m_text; }
+    // "&Recent Projects" with the ten entries of CommandRegistry::recentAction().
+    QMenu *recentMenu() const { return m_recentMenu; }
+    // "&Tree": the tree menu, also opened by a right click in the tree.
+    QMenu *treeMenu() const { return m_treeMenu; }
+    // The toolbar button with that tag ("ITEMUP"), or null.
+    IconButton *toolbarButton(const QString &tag) const;
+
+    // Connects the tree commands to the menus, toolbar and keys, and their results to the
+    // command state and the shown note.
+    void attachTreeCommands(TreeCommands &commands);
+
+    // Settings for the splitter positions (section "General": TreeWidth, RTFBoxLeft,
+    // SizerLeft) and the window placement.
+    void setSettings(SettingsAccess settings) { m_settings = std::move(settings); }
+    // Applies the stored splitter positions (at start-up).
+    void applySplitterSettings();
+    // Restores the stored placement on the screen the window is on.
+    void restorePlacement();
+    // Stores position and, unless `positionOnly`, size and maximised state.
+    void savePlacement(bool positionOnly);
+    // While on, every resize or maximise of the visible window stores the placement (off
+    // during start-up and the exit sequence).
+    void setPlacementTracking(bool on) { m_trackPlacement = on; }
+    // While set, closing is accepted (the end of the exit sequence).
+    void setClosingAllowed(bool allowed) { m_closingAllowed = allowed; }
+
+    // Rebuilds the menus and the toolbar from the commands that are available now.
+    void rebuildCommands();
+
+public slots:
+    // Enables and disables the commands that depend on the selected note and the text.
+    void updateCommandState();
+
+signals:
+    // The note with this key is to be shown in the text area (a click in the tree, a keyboard
+    // selection, a collapse that moved the selection, or a tree command).
+    void currentNoteChanged(const QString &key);
+    void closeRequested();
+    void exitRequested();
+    void minimized();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildToolbar();
+    void passFocusOn();
+    void runIfEnabled(int id);
+    void showCurrentNote();
+    void trackPlacement();
+
+    NoteTreeModel &m_model;
+    CommandRegistry *m_commands = nullptr;
+    MainLayout *m_layout = nullptr;
+    NoteTreeView *m_tree = nullptr;
+    QTextEdit *m_text = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QMenu *m_treeMenu = nullptr;
+    std::vector<IconButton *> m_buttons;
+    SettingsAccess m_settings;
+    bool m_trackPlacement = false;
+    bool m_closingAllowed = false;
+};
