@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The File menu's collection commands with scripted answers and file choices, on real files.
+#include "app/collectioncommands.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+#include "storage/collection.h"
+#include "storage/recentlist.h"
+#include "tree/notetreemodel.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Answer = CollectionCommands::Answer;
+
+// A program folder with its settings, a collection and the commands, answering from scripts.
+struct Fixture
+{
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    Settings settings{store};
+    RecentList recent{settings};
+    NoteTreeModel tree;
+    Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
+    QStringList files;           // answers of the file dialog, in order ("" = cancel)
+    QList<Answer> answers;       // answers of questions, in order
+    QStringList said;            // every message shown, prefixed by its kind
+    std::unique_ptr<CollectionCommands> commands;
+
+    Fixture()
+    {
+        store.createDefaults();
+        CollectionCommands::Ui ui;
+        ui.warn = [this](const QString &m) { said << "warn: " + m; };
+        ui.inform = [this](const QString &m) { said << "inform: " + m; };
+        ui.ask = [this](const QString &m, bool withCancel) {
+            said << QStringLiteral("ask%1: ").arg(withCancel ? "3" : "2") + m;
+            return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+        };
+        ui.showError = [this](const QString &m, const Error &e) { said << QStringLiteral("error %1: ").arg(e.code) + m; };
+        ui.chooseFile = [this](bool, const QString &, const QString &) { return files.isEmpty() ? QString() : files.takeFirst(); };
+        commands = std::make_unique<CollectionCommands>(collection, settings, recent, ui);
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+class TestCollectionCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsUntitledWithoutValidDefault()
+    {
+        Fixture f;
+        f.settings.setText(Settings::Key::DefaultDB, f.path("gone.qmk"));
+        f.commands->setStartingUp(true);
+        QVERIFY(f.commands->openCollection(QString()));
+        QVERIFY(f.collection.isUntitled());
+        QCOMPARE(f.tree.count(), 1);
+        QVERIFY(f.said.isEmpty());
+    }
+
+    void brokenFileGoesOnUntitledAndStaysUntouched()
+    {
+        Fixture f;
+        const QString broken = f.path("broken.qmk");
+        {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("this is not a collection");
+        }
+        f.settings.setText(Settings::Key::DefaultDB, broken);
+        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.said.size(), 1);
+        QVERIFY(f.said.first().endsWith(QStringLiteral(": Error while opening database.")));
+        QVERIFY(f.collection.isOpen());
+        QVERIFY(f.collection.isUntitled());
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("this is not a collection"));
+    }
+
+    void saveAsAsksBeforeReplacingAndRemembersTheFolder()
+    {
+        Fixture f;
+        QVERIFY(f.commands->openCollection(QString()));
+        const QString existing = f.path("taken.qmk");
+        QVERIFY(f.collection.saveAs(existing).ok());
+        f.settings.setText(Settings::Key::DefaultDB, QString());
+        f.tree.setText(f.tree.firstRoot(), QStringLiteral("Changed"));
+
+        // No brings the dialog back; the second choice has no extension and is kept as typed.
+        f.files = QStringList{existing, f.path("plain")};
+        f.answers = {Answer::No};
+        QVERIFY(f.commands->saveAs());
+        QCOMPARE(f.said, QStringList{"ask2: Do you want to overwrite this file?"});
+        QCOMPARE(f.collection.path(), f.path("plain"));
+        QVERIFY(QFileInfo::exists(f.path("plain")));
+        QVERIFY(!f.collection.isChanged());
+        QCOMPARE(f.settings.text(Settings::Key::LastDBSaveFile), QStringLiteral("plain"));
+        QCOMPARE(f.settings.text(Settings::Key::LastDBSaveDir), f.dir.path() + '/');
+        // The first collection saved without a valid default becomes the default.
+        QCOMPARE(f.settings.text(Settings::Key::DefaultDB), f.path("plain"));
+        QCOMPARE(f.recent.path(1), f.path("plain"));
+
+        // Cancelling the dialog saves nothing and says nothing.
+        f.said.clear();
+        QVERIFY(!f.commands->saveAs());
+        QVERIFY(f.said.isEmpty());
+    }
+
+    void saveQuestion_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("closing, yes") << true << Answer::Yes << true << true;
+        QTest::newRow("closing, no") << true << Answer::No << true << false;
+        QTest::newRow("closing, cancel") << true << Answer::Cancel << false << false;
+        QTest::newRow("running, yes") << false << Answer::Yes << false << true;
+        QTest::newRow("running, no") << false << Answer::No << false << false;
+    }
+    void saveQuestion()
+    {
+        QFETCH(bool, closing);
+        QFETCH(Answer, answer);
+        QFETCH(bool, result);
+        QFETCH(bool, saved);
+        Fixture f;
+        QVERIFY(f.commands->openCollection(QString()));
+        QVERIFY(f.collection.saveAs(f.path("q.qmk")).ok());
+        QVERIFY(f.commands->askSaveChanges()); // unchanged: no question
+        QVERIFY(f.said.isEmpty());
+        f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
+        f.commands->setClosingDown(closing);
+        f.answers = {answer};
+        QCOMPARE(f.commands->askSaveChanges(), result);
+        QCOMPARE(f.said.size(), 1);
+        QCOMPARE(f.said.first(), QStringLiteral("ask%1: Current collection has been changed. Save changes?").arg(closing ? 3 : 2));
+        QCOMPARE(!f.collection.isChanged(), saved);
+    }
+
+    void untitledSaveInExitIsCancelledWithTheDialog()
+    {
+        Fixture f;
+        QVERIFY(f.commands->openCollection(QString()));
+        f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
+        f.commands->setClosingDown(true);
+        f.answers = {Answer::Yes};
+        f.files = QStringList{QString()}; // Save As dialog cancelled
+        QVERIFY(!f.commands->askSaveChanges());
+        QVERIFY(f.collection.isChanged());
+    }
+
+    void openAsksAboutUnsavedChangesFirst()
+    {
+        Fixture f;
+        QVERIFY(f.commands->openCollection(QString()));
+        const QString other = f.path("other.qmk");
+        QVERIFY(f.collection.saveAs(other).ok());
+        QVERIFY(f.collection.saveAs(f.path("first.qmk")).ok());
+        f.tree.setText(f.tree.firstRoot(), QStringLiteral("Unsaved"));
+        f.answers = {Answer::Yes};
+        f.files = QStringList{f.path("missing.qmk"), other};
+        f.commands->openWithDialog();
+        QCOMPARE(f.said, (QStringList{"ask2: Current collection has been changed. Save changes?", "warn: File does not exist!"}));
+        QCOMPARE(f.collection.path(), other);
+        // The answer Yes saved the first collection before the other one was opened.
+        NoteTreeModel check;
+        Collection reopened(f.path("check.tmp"), check);
+        QVERIFY(reopened.open(f.path("first.qmk"), false).ok());
+        QCOMPARE(check.text(check.firstRoot()), QStringLiteral("Unsaved"));
+    }
+
+    void setDefaultAndDeletedRecentEntry()
+    {
+        Fixture f;
+        QVERIFY(f.commands->openCollection(QString()));
+        f.commands->setDefault();
+        QCOMPARE(f.said.takeFirst(), QStringLiteral("warn: Please save this collection first!"));
+        const QString saved = f.path("d.qmk");
+        QVERIFY(f.collection.saveAs(saved).ok());
+        f.commands->setDefault();
+        QCOMPARE(f.said.takeFirst(), QStringLiteral("inform: This collection will be automatically opened at the next program startup."));
+        QCOMPARE(f.settings.text(Settings::Key::DefaultDB), saved);
+
+        f.recent.add(f.path("deleted.qmk"));
+        f.commands->openRecent(1);
+        QCOMPARE(f.said.size(), 1);
+        QVERIFY(f.said.first().endsWith(QStringLiteral(": Sorry, this project was deleted.")));
+        QCOMPARE(f.collection.path(), saved);
+    }
+};
+
+QTEST_MAIN(TestCollectionCommands)
+#include "tst_collectioncommands.moc"
