@@ -1,8 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/application.h"
+#include "app/apppaths.h"
+#include "app/commandline.h"
+#include "app/instancehandoff.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Collections and settings name "Trebuchet MS"; where it is missing, a sans-serif stands in.
+    QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+
+    const AppPaths paths = AppPaths::resolve();
+    const CommandLine commandLine = CommandLine::fromArguments(QApplication::arguments());
+
+    // A second start hands its command line to the running copy and ends.
+    InstanceHandoff handoff(paths);
+    const auto locked = handoff.acquireLock();
+    if (locked.ok() && !locked.value()) {
+        handoff.handOff(commandLine.text);
+        return 0;
+    }
+
+    Application app(paths, commandLine, handoff);
+    if (!app.start())
+        return 0;
+
+    // For the start-up benchmark: report when the window has settled, then end.
+    if (qEnvironmentVariableIsSet("QUILLMARK_EXIT_WHEN_SETTLED")) {
+        QTimer::singleShot(0, &qapp, [&sinceStart] {
+            QTextStream(stdout) << "settled " << sinceStart.nsecsElapsed() / 1000000.0 << " ms" << Qt::endl;
+            QCoreApplication::exit(0);
+        });
+    }
+    return QApplication::exec();
 }

@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/application.h"
+
+#include "app/collectioncommands.h"
+#include "app/commandregistry.h"
+#include "app/errorbox.h"
+#include "app/fileutil.h"
+#include "app/settingsaccess.h"
+#include "app/instancehandoff.h"
+#include "app/mainwindow.h"
+#include "editor/noteeditorcontroller.h"
+#include "editor/richtextbox.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+#include "storage/collection.h"
+#include "storage/recentlist.h"
+#include "tree/notetreemodel.h"
+#include "tree/notetreeview.h"
+#include "tree/treecommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTextCursor>
+#include <QTimer>
+#include <QWindow>
+
+using Key = Settings::Key;
+
+Application::Application(const AppPaths &paths, const CommandLine &commandLine, InstanceHandoff &handoff,
+                         QObject *parent)
+    : QObject(parent), m_paths(paths), m_commandLine(commandLine), m_handoff(handoff)
+{
+}
+
+Application::~Application()
+{
+    // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_treeCommands.reset();
+    m_collectionCommands.reset();
+    m_editor.reset();
+    m_window.reset();
+}
+
+bool Application::start()
+{
+    m_startingUp = true;
+    m_closingDown = false;
+    m_startedMinimized = true;
+
+    m_store = std::make_unique<SettingsStore>(m_paths.settingsFile());
+    m_settings = std::make_unique<Settings>(*m_store);
+    m_recent = std::make_unique<RecentList>(*m_settings);
+    m_tree = std::make_unique<NoteTreeModel>();
+    m_collection = std::make_unique<Collection>(m_paths.workingCopyPath(), *m_tree);
+
+    m_window = std::make_unique<MainWindow>(*m_tree);
+    m_window->setSettings(settingsAccess());
+    m_textArea = new RichTextBox;
+    m_window->setTextArea(m_textArea);
+    if (!m_commandLine.startHidden)
+        m_startedMinimized = false;
+
+    // A missing settings file is created with every default before anything is read.
+    if (!FileUtil::fileExists(m_paths.settingsFile())) {
+        if (auto r = m_store->createDefaults(); !r)
+            ErrorBox::show(m_window.get(), QStringLiteral("Error while creating settings file!"), r.error());
+    }
+    wire();
+    m_window->updateCommandState();
+    m_window->restorePlacement();
+    applySettings();
+
+    m_recent->load();
+    m_textArea->setLinkDetection(true);
+
+    const QString path = m_commandLine.collectionPath();
+    m_collectionCommands->setStartingUp(true);
+    bool opened;
+    if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
+        opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
+    else
+        opened = m_collectionCommands->openCollection(QString());
+    m_collectionCommands->setStartingUp(false);
+    if (!opened)
+        return false;
+    refreshRecentMenu();
+
+    if (!m_startedMinimized) {
+        m_window->show();
+    } else {
+        // Hidden start: with no tray to bring it back, the window waits minimised on the taskbar.
+        m_window->showMinimized();
+    }
+
+    // The caret goes behind the first line break, or to the end of a single-line note.
+    const int lineBreak = m_textArea->text().indexOf(QStringLiteral("\r\n"));
+    m_textArea->setSelStart(lineBreak >= 0 ? lineBreak + 1 : m_textArea->text().size());
+
+    m_window->updateCommandState();
+    selectLastNote();
+    if (m_settings->isOn(Key::ExpandTreeOnStartup))
+        m_treeCommands->expandAll();
+    m_handoff.startPolling();
+    m_window->setPlacementTracking(true);
+    m_startingUp = false;
+    return true;
+}
+
+void Application::wire()
+{
+    MainWindow *window = m_window.get();
+    CommandRegistry &commands = window->commands();
+
+    // Collection commands.
+    m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent,
+                                                                CollectionCommands::Ui::dialogs(window));
+    CollectionCommands *cc = m_collectionCommands.get();
+    connect(commands.action(CommandId::NewCollection), &QAction::triggered, cc, &CollectionCommands::newCollection);
+    connect(commands.action(CommandId::OpenCollection), &QAction::triggered, cc, &CollectionCommands::openWithDialog);
+    connect(commands.action(CommandId::SaveCollection), &QAction::triggered, cc, [cc] { cc->save(); });
+    connect(commands.action(CommandId::SaveCollectionAs), &QAction::triggered, cc, [cc] { cc->saveAs(); });
+    connect(commands.action(CommandId::SetDefaultCollection), &QAction::triggered, cc, &CollectionCommands::setDefault);
+    connect(commands.action(CommandId::Exit), &QAction::triggered, this, [this] {
+        // Leave the menu's own event handling before the exit sequence runs.
+        QTimer::singleShot(100, this, &Application::shutDown);
+    });
+    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot)
+        connect(commands.recentAction(slot - 1), &QAction::triggered, cc, [cc, slot] { cc->openRecent(slot); });
+    connect(m_recent.get(), &RecentList::changed, this, &Application::refreshRecentMenu);
+    connect(cc, &CollectionCommands::handOffRequested, this, [this](const QString &path) {
+        // Another running copy holds the working copy: it opens the collection (or comes
+        // forward) and this copy ends.
+        m_handoff.handOff(path);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    });
+
+    // The note editor.
+    m_editor = std::make_unique<NoteEditorController>(
+        *m_textArea, [this] { return m_collection->records(); },
+        [this]() -> std::optional<int> {
+            const QModelIndex current = m_window->treeView()->currentIndex();
+            if (!current.isValid())
+                return std::nullopt;
+            return NoteTreeModel::uidFromKey(m_tree->key(current));
+        },
+        [this] {
+            NoteDefaults defaults;
+            defaults.fontName = m_settings->text(Key::FontName);
+            defaults.fontSize = m_settings->number(Key::FontSize);
+            if (m_settings->isOn(Key::UseCustomTextColors))
+                defaults.textColor = m_settings->colour(Key::TextAreaForeColor);
+            return defaults;
+        });
+    connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
+    connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
+        ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
+    });
+    connect(m_editor.get(), &NoteEditorController::updateFindCommands, window, [window](bool) {
+        window->updateCommandState();
+    });
+    connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
+        ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
+    });
+
+    // Tree commands.
+    m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), window);
+    TreeCommands *tc = m_treeCommands.get();
+    tc->setModalDialogCounter(&m_modalDialogs);
+    tc->setSettings(settingsAccess());
+    tc->setFileLoader([](const QString &path) -> std::optional<QByteArray> {
+        RichTextBox loader;
+        if (!loader.loadFile(path))
+            return std::nullopt;
+        return loader.textRTF();
+    });
+    tc->setErrorHandler([this](const Error &error) {
+        ErrorBox::show(m_window.get(), QStringLiteral("Error while changing the note tree."), error);
+    });
+    window->attachTreeCommands(*tc);
+    connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
+        m_editor->showCurrentNote();
+        m_window->updateCommandState();
+    });
+
+    // Opening a collection shows its selected note and refreshes the window.
+    connect(cc, &CollectionCommands::opened, this, [this] {
+        const QModelIndex first = m_tree->firstRoot();
+        if (first.isValid())
+            m_window->treeView()->selectQuietly(first);
+        m_editor->showCurrentNote();
+        updateCaption();
+        m_window->updateCommandState();
+    });
+    connect(m_collection.get(), &Collection::pathChanged, this, &Application::updateCaption);
+
+    // The marker poll: a second start handed a collection over, or asks to be shown.
+    connect(&m_handoff, &InstanceHandoff::collectionRequested, this, [this](const QString &path) {
+        m_collectionCommands->askSaveChanges();
+        m_collectionCommands->openCollection(path);
+        refreshRecentMenu();
+    });
+    connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
+
+    connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
+    // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
+    connect(window, &MainWindow::minimized, this, [this] {
+        if (m_startingUp || m_closingDown || m_collection->isUntitled() || !m_collection->isChanged())
+            return;
+        if (m_settings->integer(Key::AutoSave) == 1)
+            m_collectionCommands->save();
+    });
+    connect(window, &MainWindow::exitRequested, this, &Application::shutDown);
+}
+
+SettingsAccess Application::settingsAccess()
+{
+    SettingsAccess access;
+    access.read = [this](const QString &section, const QString &key) { return m_store->read(section, key); };
+    access.readNumber = [this](const QString &section, const QString &key) { return m_store->readNumber(section, key); };
+    access.write = [this](const QString &section, const QString &key, const QString &value) {
+        m_store->write(section, key, value);
+    };
+    return access;
+}
+
+void Application::applySettings()
+{
+    m_window->applySplitterSettings();
+    m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
+    if (m_settings->isOn(Key::UseCustomTextColors)) {
+        if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
+            m_textArea->setBackColor(*colour);
+    }
+    QFont treeFont = m_window->treeView()->font();
+    const double size = m_settings->number(Key::TreeFontSize);
+    if (size > 0 && size <= 16)
+        treeFont.setPointSizeF(size);
+    const QString family = m_settings->text(Key::TreeFontName);
+    if (!family.isEmpty())
+        treeFont.setFamily(family);
+    m_window->treeView()->setFont(treeFont);
+}
+
+void Application::selectLastNote()
+{
+    const QString key = m_settings->text(Key::LastSelectedNote);
+    if (key.trimmed().isEmpty() || key == QLatin1String("0"))
+        return;
+    const QModelIndex index = m_tree->indexOfKey(key);
+    if (!index.isValid())
+        return;
+    m_window->treeView()->selectQuietly(index);
+    m_editor->showCurrentNote();
+    m_window->updateCommandState();
+}
+
+void Application::showMainWindow()
+{
+    m_window->show();
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void Application::updateCaption()
+{
+    m_window->setWindowTitle(QStringLiteral("Quillmark - ") + FileUtil::fileNameOf(m_collection->path()));
+}
+
+void Application::refreshRecentMenu()
+{
+    CommandRegistry &commands = m_window->commands();
+    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot) {
+        QAction *action = commands.recentAction(slot - 1);
+        action->setText(m_recent->caption(slot));
+        action->setEnabled(m_recent->isFilled(slot));
+    }
+    if (QMenu *menu = m_window->recentMenu())
+        menu->setEnabled(m_recent->hasAny());
+}
+
+void Application::onCloseRequested()
+{
+    // The close button keeps the program running: the window is minimised, and the text
+    // area's content reaches its record as an edit would.
+    m_editor->handleChange();
+    m_window->showMinimized();
+}
+
+void Application::shutDown()
+{
+    if (m_closingDown)
+        return;
+    m_closingDown = true;
+    m_collectionCommands->setClosingDown(true);
+    if (!m_collectionCommands->askSaveChanges()) {
+        m_closingDown = false;
+        m_collectionCommands->setClosingDown(false);
+        return;
+    }
+    if (m_window->isMaximized())
+        m_settings->setOn(Key::MainWindowWasMaximized, true);
+    else if (!m_window->isMinimized())
+        m_settings->setOn(Key::MainWindowWasMaximized, false);
+    m_window->setPlacementTracking(false);
+    m_window->showNormal();
+    m_window->savePlacement(true);
+    m_window->hide();
+
+    m_handoff.stopPolling();
+    m_settings->setOn(Key::AlwaysOnTop, false);
+    const QModelIndex current = m_window->treeView()->currentIndex();
+    m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
+
+    // What the text area shows reaches its record as an edit would, then the working copy is
+    // closed, the collection file compacted and the working copy deleted.
+    m_editor->handleChange();
+    m_window->setClosingAllowed(true);
+    m_window->close();
+    m_collection->close();
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/apppaths.h"
+#include "app/commandline.h"
+#include "app/modaldialogcounter.h"
+#include "app/settingsaccess.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Collection;
+class CollectionCommands;
+class InstanceHandoff;
+class MainWindow;
+class NoteEditorController;
+class NoteTreeModel;
+class RecentList;
+class RichTextBox;
+class Settings;
+class SettingsStore;
+class TreeCommands;
+
+// The program's spine in time: the start-up order, the marker poll, the exit sequence. Owns
+// the models and controllers and wires them to the main window; command bodies live in their
+// subsystems (collection commands, tree commands, the note editor).
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    // `handoff` holds the single-instance lock and polls the marker (not owned).
+    Application(const AppPaths &paths, const CommandLine &commandLine, InstanceHandoff &handoff,
+                QObject *parent = nullptr);
+    ~Application() override;
+
+    // Runs the start-up sequence; the event loop runs afterwards. False when this copy should
+    // end at once (its collection was handed to another running copy).
+    bool start();
+
+    // The exit sequence. Returns when the user cancels it; otherwise the program quits.
+    void shutDown();
+
+    MainWindow &window() { return *m_window; }
+    Collection &collection() { return *m_collection; }
+
+private:
+    void wire();
+    SettingsAccess settingsAccess();
+    void applySettings();
+    void selectLastNote();
+    void showMainWindow();
+    void updateCaption();
+    void refreshRecentMenu();
+    void onCloseRequested();
+
+    AppPaths m_paths;
+    CommandLine m_commandLine;
+    InstanceHandoff &m_handoff;
+    ModalDialogCounter m_modalDialogs;
+
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<RecentList> m_recent;
+    std::unique_ptr<NoteTreeModel> m_tree;
+    std::unique_ptr<Collection> m_collection;
+    std::unique_ptr<MainWindow> m_window;
+    RichTextBox *m_textArea = nullptr; // owned by the window
+    std::unique_ptr<NoteEditorController> m_editor;
+    std::unique_ptr<CollectionCommands> m_collectionCommands;
+    std::unique_ptr<TreeCommands> m_treeCommands;
+
+    bool m_startingUp = false;
+    bool m_closingDown = false;
+    bool m_startedMinimized = false;
+};
