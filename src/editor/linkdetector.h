@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/linkscanner.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QTextEdit;
+
+// Shows the web and mail addresses of a text edit's document as links without changing the
+// document: the links are extra selections of the edit. Only the paragraphs that a change
+// touches are scanned again; each paragraph keeps its links (relative to its start) in its
+// block user data, and the extra selections are rebuilt only when some paragraph's links
+// changed.
+class LinkDetector : public QObject
+{
+    Q_OBJECT
+public:
+    // `edit` must outlive the detector (it is the detector's parent in RichTextBox).
+    explicit LinkDetector(QTextEdit *edit);
+
+    // Off at start. Switching on scans the whole document once.
+    void setEnabled(bool on);
+    bool isEnabled() const { return m_enabled; }
+
+    // The link that holds the character at `position` (a document position), if any; the
+    // returned start is a document position too.
+    std::optional<LinkScanner::Link> linkAt(int position) const;
+
+    // Every link in document order, with document positions.
+    QList<LinkScanner::Link> links() const;
+
+private:
+    void onContentsChange(int from, int removed, int added);
+    void rescan(int from, int to);
+    void rebuild();
+
+    QTextEdit *m_edit;
+    bool m_enabled = false;
+    int m_blockCount = 0;
+};

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/noteeditorcontroller.h"
+
+#include "editor/richtextbox.h"
+#include "storage/recordstore.h"
+
+#include <QTextDocument>
+
+namespace {
+// Left indent of a new note's first paragraph, twips.
+constexpr int NewNoteIndent = 150;
+} // namespace
+
+NoteEditorController::NoteEditorController(RichTextBox &box, Records records,
+                                           SelectedNote selectedNote, Defaults defaults,
+                                           QObject *parent)
+    : QObject(parent),
+      m_box(box),
+      m_records(std::move(records)),
+      m_selectedNote(std::move(selectedNote)),
+      m_defaults(std::move(defaults))
+{
+    connect(&m_box, &RichTextBox::change, this, &NoteEditorController::handleChange);
+}
+
+void NoteEditorController::showCurrentNote()
+{
+    m_loading = true;
+    m_shownUid.reset();
+    const std::optional<int> uid = m_selectedNote();
+    if (!uid) {
+        m_box.setTextRTF({});
+        m_box.setText({});
+        return;
+    }
+    RecordStore *records = m_records();
+    if (!records)
+        return;
+    const Result<RecordStore::Record> record = records->read(*uid);
+    if (!record) {
+        emit storeFailed(record.error());
+        return;
+    }
+    if (!record->exists)
+        return;
+    if (!record->isNull)
+        m_box.setTextRTF(record->data);
+    else
+        prepareEmptyNote();
+    m_shownUid = uid;
+    emit noteShown();
+    m_loading = false;
+}
+
+void NoteEditorController::prepareEmptyNote()
+{
+    const NoteDefaults d = m_defaults();
+    QFont font = m_box.font();
+    if (d.fontSize > 0)
+        font.setPointSizeF(d.fontSize);
+    font.setFamilies({d.fontName});
+    m_box.setFont(font);
+    m_box.setTextRTF({});
+    m_box.setText({});
+    m_box.setSelStart(0);
+    m_box.setSelBullet(false);
+    m_box.setSelAlignment(0);
+    m_box.setSelBold(false);
+    m_box.setSelHangingIndent(0);
+    m_box.setSelIndent(NewNoteIndent);
+    m_box.setSelItalic(false);
+    m_box.setSelProtected(false);
+    m_box.setSelStrikeThru(false);
+    m_box.setSelUnderline(false);
+    m_box.setSelLength(0);
+    if (d.textColor)
+        m_box.setSelColor(*d.textColor);
+}
+
+void NoteEditorController::handleChange()
+{
+    // The box keeps no undo of its own (undo is the program's), and a note holds text and
+    // formatting only.
+    m_box.clearObjects();
+
+    if (!m_loading) {
+        const std::optional<int> uid = m_selectedNote();
+        RecordStore *records = m_records();
+        if (uid && records) {
+            bool exists = m_shownUid == uid;
+            if (!exists) {
+                const Result<RecordStore::Record> record = records->read(*uid);
+                exists = record && record->exists;
+            }
+            // A note without a record gets nothing written (and no record made for it).
+            if (exists) {
+                const Result<void> written = records->write(*uid, m_box.textRTF());
+                if (written)
+                    emit recordChanged(*uid);
+                else
+                    emit storeFailed(written.error());
+            }
+        }
+    }
+    emit updateFindCommands(!m_box.document()->isEmpty());
+}

@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/richtextbox.h"
+
+#include "editor/linkdetector.h"
+#include "editor/rtfreader.h"
+#include "editor/rtfwriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const char *const rtfMimeTypes[] = {"text/rtf", "application/rtf", "text/richtext"};
+
+// CR LF and lone CR become LF, which QTextCursor::insertText turns into paragraph breaks.
+QString normaliseBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+QString withCrLf(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
+}
+
+QString decodeText(const QByteArray &data)
+{
+    QByteArray bytes = data;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder ansi("windows-1252");
+    if (ansi.isValid()) {
+        text = ansi(bytes);
+        if (!ansi.hasError())
+            return text;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+Error fileError(const QFileDevice &file, const QString &path)
+{
+    int code = ErrorCode::FileIo;
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+        code = QFile::exists(path) ? ErrorCode::PermissionDenied : ErrorCode::FileNotFound;
+        break;
+    case QFileDevice::PermissionsError:
+        code = ErrorCode::PermissionDenied;
+        break;
+    default:
+        break;
+    }
+    return {code, path + QLatin1String(": ") + file.errorString()};
+}
+
+} // namespace
+
+RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
+{
+    setUndoRedoEnabled(false);
+    setAcceptRichText(true);
+    m_backColor = FormatState::colorNumber(palette().color(QPalette::Base));
+    m_links = new LinkDetector(this);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_silent == 0)
+            emit change();
+    });
+    connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::onSelectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::onSelectionMoved);
+}
+
+RichTextBox::~RichTextBox() = default;
+
+QByteArray RichTextBox::textRTF() const
+{
+    return RtfWriter::write(document());
+}
+
+void RichTextBox::setTextRTF(const QByteArray &rtf)
+{
+    ++m_silent;
+    if (rtf.isEmpty()) {
+        document()->clear();
+    } else if (RtfReader::looksLikeRtf(rtf)) {
+        RtfReader::read(rtf, document());
+    } else {
+        document()->clear();
+        QTextCursor(document()).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
+    }
+    --m_silent;
+    setTextCursor(QTextCursor(document()));
+    emit change();
+}
+
+QString RichTextBox::text() const
+{
+    return withCrLf(document()->toRawText());
+}
+
+void RichTextBox::setText(const QString &text)
+{
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.insertText(normaliseBreaks(text));
+}
+
+int RichTextBox::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void RichTextBox::setSelStart(int position)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, position, document()->characterCount() - 1));
+    setTextCursor(c);
+}
+
+int RichTextBox::selLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(qBound(0, start + qMax(0, length), document()->characterCount() - 1),
+                  QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString RichTextBox::selText() const
+{
+    return withCrLf(textCursor().selectedText());
+}
+
+void RichTextBox::setSelText(const QString &text)
+{
+    QTextCursor c = textCursor();
+    c.insertText(normaliseBreaks(text));
+    setTextCursor(c);
+}
+
+QByteArray RichTextBox::selRTF() const
+{
+    return RtfWriter::writeSelection(textCursor());
+}
+
+void RichTextBox::setSelRTF(const QByteArray &rtf)
+{
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    RtfReader::insert(rtf, c);
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+FormatState::CharState RichTextBox::selCharState(int which) const
+{
+    return FormatState::charState(textCursor(), document()->defaultFont(), which);
+}
+
+FormatState::ParagraphState RichTextBox::selParagraphState(int which) const
+{
+    return FormatState::paragraphState(textCursor(), which);
+}
+
+std::optional<bool> RichTextBox::selBold() const
+{
+    return selCharState(FormatState::Bold).bold;
+}
+
+std::optional<bool> RichTextBox::selItalic() const
+{
+    return selCharState(FormatState::Italic).italic;
+}
+
+std::optional<bool> RichTextBox::selUnderline() const
+{
+    return selCharState(FormatState::Underline).underline;
+}
+
+std::optional<bool> RichTextBox::selStrikeThru() const
+{
+    return selCharState(FormatState::StrikeThru).strikeThru;
+}
+
+std::optional<bool> RichTextBox::selProtected() const
+{
+    return selCharState(FormatState::Protected).isProtected;
+}
+
+std::optional<int> RichTextBox::selColor() const
+{
+    return selCharState(FormatState::Color).color;
+}
+
+std::optional<QString> RichTextBox::selFontName() const
+{
+    return selCharState(FormatState::FontName).fontName;
+}
+
+std::optional<double> RichTextBox::selFontSize() const
+{
+    return selCharState(FormatState::FontSize).fontSize;
+}
+
+void RichTextBox::mergeSelCharFormat(const QTextCharFormat &format)
+{
+    // Without a selection this sets the format of what is typed next.
+    mergeCurrentCharFormat(format);
+}
+
+void RichTextBox::setSelBold(bool on)
+{
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelItalic(bool on)
+{
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelUnderline(bool on)
+{
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelStrikeThru(bool on)
+{
+    QTextCharFormat f;
+    f.setFontStrikeOut(on);
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelProtected(bool on)
+{
+    QTextCharFormat f;
+    f.setProperty(FormatState::ProtectedProperty, on);
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelColor(int color)
+{
+    QTextCharFormat f;
+    f.setForeground(FormatState::colorFromNumber(color));
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelFontName(const QString &name)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({name});
+    mergeSelCharFormat(f);
+}
+
+void RichTextBox::setSelFontSize(double points)
+{
+    if (!(points > 0))
+        return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeSelCharFormat(f);
+}
+
+// Calls fn(block) for every paragraph the selection touches (as paragraphState() counts
+// them), inside one edit so that the change is reported once.
+template<typename Fn>
+void RichTextBox::forEachSelectedBlock(Fn fn)
+{
+    const QTextCursor sel = textCursor();
+    const int start = sel.selectionStart();
+    const int last = sel.hasSelection() ? qMax(start, sel.selectionEnd() - 1) : start;
+    const QTextBlock lastBlock = document()->findBlock(last);
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock b = document()->findBlock(start); b.isValid(); b = b.next()) {
+        fn(b);
+        if (b == lastBlock)
+            break;
+    }
+    edit.endEditBlock();
+}
+
+std::optional<int> RichTextBox::selAlignment() const
+{
+    return selParagraphState(FormatState::Alignment).alignment;
+}
+
+void RichTextBox::setSelAlignment(int alignment)
+{
+    QTextBlockFormat f;
+    f.setAlignment(FormatState::alignmentFromCode(alignment));
+    forEachSelectedBlock([&](const QTextBlock &b) { QTextCursor(b).mergeBlockFormat(f); });
+}
+
+std::optional<bool> RichTextBox::selBullet() const
+{
+    return selParagraphState(FormatState::Bullet).bullet;
+}
+
+void RichTextBox::setSelBullet(bool on)
+{
+    QTextList *list = nullptr;
+    forEachSelectedBlock([&](const QTextBlock &b) {
+        QTextList *current = b.textList();
+        if (on && !current) {
+            if (!list) {
+                QTextListFormat lf;
+                lf.setStyle(QTextListFormat::ListDisc);
+                lf.setIndent(1);
+                list = QTextCursor(b).createList(lf);
+            } else {
+                list->add(b);
+            }
+        } else if (!on && current) {
+            current->remove(b);
+            QTextBlockFormat f;
+            f.setIndent(0);
+            QTextCursor(b).mergeBlockFormat(f);
+        }
+    });
+}
+
+std::optional<int> RichTextBox::selIndent() const
+{
+    return selParagraphState(FormatState::Indent).indent;
+}
+
+void RichTextBox::setSelIndent(int twips)
+{
+    forEachSelectedBlock([&](const QTextBlock &b) {
+        QTextBlockFormat f;
+        const double hanging = -b.blockFormat().textIndent();
+        f.setLeftMargin(double(twips) / FormatState::TwipsPerPixel + hanging);
+        QTextCursor(b).mergeBlockFormat(f);
+    });
+}
+
+std::optional<int> RichTextBox::selHangingIndent() const
+{
+    return selParagraphState(FormatState::HangingIndent).hangingIndent;
+}
+
+void RichTextBox::setSelHangingIndent(int twips)
+{
+    forEachSelectedBlock([&](const QTextBlock &b) {
+        const QTextBlockFormat old = b.blockFormat();
+        const double firstLine = old.leftMargin() + old.textIndent();
+        const double hanging = double(twips) / FormatState::TwipsPerPixel;
+        QTextBlockFormat f;
+        f.setLeftMargin(firstLine + hanging);
+        f.setTextIndent(-hanging);
+        QTextCursor(b).mergeBlockFormat(f);
+    });
+}
+
+int RichTextBox::backColor() const
+{
+    return m_backColor;
+}
+
+void RichTextBox::setBackColor(int color)
+{
+    m_backColor = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, FormatState::colorFromNumber(color));
+    setPalette(p);
+}
+
+int RichTextBox::find(const QString &text, int start, int options)
+{
+    QTextDocument::FindFlags flags;
+    if (options & FindWholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (options & FindMatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (text.isEmpty() || start < 0 || start >= document()->characterCount())
+        return -1;
+    const QTextCursor found = document()->find(text, start, flags);
+    if (found.isNull())
+        return -1;
+    setTextCursor(found);
+    return found.selectionStart();
+}
+
+Result<void> RichTextBox::loadFile(const QString &path, int type)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fileError(file, path);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fileError(file, path);
+    if (type != TextFile && RtfReader::looksLikeRtf(data)) {
+        setTextRTF(data);
+    } else {
+        ++m_silent;
+        document()->clear();
+        QTextCursor(document()).insertText(normaliseBreaks(decodeText(data)));
+        --m_silent;
+        setTextCursor(QTextCursor(document()));
+        emit change();
+    }
+    return {};
+}
+
+QByteArray RichTextBox::fileContent(int type) const
+{
+    return type == TextFile ? text().toUtf8() : textRTF();
+}
+
+Result<void> RichTextBox::saveFile(const QString &path, int type) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fileError(file, path);
+    file.write(fileContent(type));
+    if (!file.commit())
+        return fileError(file, path);
+    return {};
+}
+
+void RichTextBox::onContentsChange(int from, int removed, int added)
+{
+    Q_UNUSED(removed)
+    if (m_mayHaveObjects || added <= 0)
+        return;
+    const QTextDocument *doc = document();
+    const QTextBlock last = doc->findBlock(from + added);
+    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+        if (b.text().contains(QChar::ObjectReplacementCharacter)) {
+            m_mayHaveObjects = true;
+            return;
+        }
+        if (b == last)
+            break;
+    }
+}
+
+int RichTextBox::objectCount() const
+{
+    if (!m_mayHaveObjects)
+        return 0;
+    return int(document()->toRawText().count(QChar::ObjectReplacementCharacter));
+}
+
+void RichTextBox::clearObjects()
+{
+    if (!m_mayHaveObjects)
+        return;
+    const QString object(QChar::ObjectReplacementCharacter);
+    ++m_silent;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextCursor c = document()->find(object); !c.isNull();
+         c = document()->find(object, c.selectionStart())) {
+        c.removeSelectedText();
+    }
+    edit.endEditBlock();
+    --m_silent;
+    m_mayHaveObjects = false;
+}
+
+void RichTextBox::setLinkDetection(bool on)
+{
+    m_links->setEnabled(on);
+}
+
+int RichTextBox::characterAt(const QPoint &viewportPoint) const
+{
+    const QPointF docPoint = viewportPoint
+        + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int p = document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
+    if (p < 0)
+        return -1;
+    QTextCursor c(document());
+    c.setPosition(p);
+    // hitTest gives the caret position nearest to the point; the character hit lies on the
+    // side of it where the point is.
+    return viewportPoint.x() < cursorRect(c).x() ? p - 1 : p;
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    for (const char *type : rtfMimeTypes)
+        if (source->hasFormat(QLatin1String(type)))
+            return true;
+    return source->hasText();
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    for (const char *type : rtfMimeTypes) {
+        const QByteArray rtf = source->data(QLatin1String(type));
+        if (!rtf.isEmpty() && RtfReader::looksLikeRtf(rtf)) {
+            setSelRTF(rtf);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    // Plain text only: pictures and markup are not taken.
+    if (source->hasText()) {
+        setSelText(source->text());
+        ensureCursorVisible();
+    }
+}
+
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    QString plain = textCursor().selectedText();
+    plain.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    plain.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    plain.remove(QChar::ObjectReplacementCharacter);
+    data->setText(plain);
+    data->setData(QStringLiteral("text/rtf"), selRTF());
+    return data;
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent *e)
+{
+    emit keyDown(e->key(), e->modifiers());
+    QTextEdit::keyPressEvent(e);
+}
+
+void RichTextBox::keyReleaseEvent(QKeyEvent *e)
+{
+    QTextEdit::keyReleaseEvent(e);
+    emit keyUp(e->key(), e->modifiers());
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTextEdit::mouseReleaseEvent(e);
+    emit mouseUp(e->button());
+}
+
+void RichTextBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QTextEdit::mouseDoubleClickEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (const auto link = m_links->linkAt(characterAt(e->position().toPoint())))
+        QDesktopServices::openUrl(QUrl(link->url));
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent *e)
+{
+    QTextEdit::focusOutEvent(e);
+    // Only focus that moves elsewhere counts; not a menu popping up or another window.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+        emit lostFocus();
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent *e)
+{
+    // The program pops up its own menu on mouseUp() with the right button.
+    e->accept();
+}
+
+void RichTextBox::onSelectionMoved()
+{
+    const QTextCursor c = textCursor();
+    if (c.anchor() == m_lastAnchor && c.position() == m_lastPosition)
+        return;
+    m_lastAnchor = c.anchor();
+    m_lastPosition = c.position();
+    emit selChange();
+}

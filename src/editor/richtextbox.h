@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/error.h"
+#include "editor/formatstate.h"
+
+#include <QByteArray>
+#include <QTextEdit>
+
+#include <optional>
+
+class LinkDetector;
+
+// The rich-text box of the program: a QTextEdit with the members the note editor, the
+// formatting commands, find and replace and the exporters work through. Positions are document
+// positions (a paragraph break counts as one). Indents are twips. Colours are Windows colour
+// numbers (blue * 65536 + green * 256 + red). Selection properties are std::nullopt when the
+// selection is mixed; set, they apply to the selection, or (character properties) to what is
+// typed next when nothing is selected, (paragraph properties) to the caret's paragraph.
+//
+// The box has no undo of its own. Pasted or dropped pictures are dropped; pasted RTF goes
+// through our RTF reader. The default font ("Font") is the widget's font: QWidget::font() and
+// QWidget::setFont(), which QTextEdit passes on to the document's default font.
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+public:
+    enum FileType { RtfFile = 0, TextFile = 1 };
+    enum FindOption { FindWholeWord = 2, FindMatchCase = 4 };
+
+    explicit RichTextBox(QWidget *parent = nullptr);
+    ~RichTextBox() override;
+
+    // The whole document as RTF. Setting it replaces the document (raising change() once);
+    // an empty value empties it, text that is not RTF is taken as plain text.
+    QByteArray textRTF() const;
+    void setTextRTF(const QByteArray &rtf);
+
+    // The document as plain text, paragraphs (and line breaks) separated by CR LF. Setting it
+    // replaces the whole text in the format of the text's start; CR LF, CR and LF end
+    // paragraphs.
+    QString text() const;
+    void setText(const QString &text);
+
+    int selStart() const;
+    void setSelStart(int position); // places the caret, selecting nothing
+    int selLength() const;
+    void setSelLength(int length); // selects from selStart()
+
+    // Setting either replaces the selection, or inserts at the caret.
+    QString selText() const; // paragraph breaks as CR LF
+    void setSelText(const QString &text);
+    QByteArray selRTF() const;
+    void setSelRTF(const QByteArray &rtf);
+
+    std::optional<bool> selBold() const;
+    void setSelBold(bool on);
+    std::optional<bool> selItalic() const;
+    void setSelItalic(bool on);
+    std::optional<bool> selUnderline() const;
+    void setSelUnderline(bool on);
+    std::optional<bool> selStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    std::optional<bool> selProtected() const;
+    void setSelProtected(bool on);
+    std::optional<int> selColor() const; // text without a colour of its own is black (0)
+    void setSelColor(int color);
+    std::optional<QString> selFontName() const;
+    void setSelFontName(const QString &name);
+    std::optional<double> selFontSize() const; // points
+    void setSelFontSize(double points);
+
+    std::optional<int> selAlignment() const; // 0 left, 1 right, 2 centre (3 justified)
+    void setSelAlignment(int alignment);
+    std::optional<bool> selBullet() const;
+    void setSelBullet(bool on);
+    std::optional<int> selIndent() const; // left edge of the first line, twips
+    void setSelIndent(int twips);         // keeps the hanging indent
+    std::optional<int> selHangingIndent() const; // further lines right of the first, twips
+    void setSelHangingIndent(int twips);         // keeps the first line where it is
+
+    // Every character or paragraph property of the selection in one walk (for showing the
+    // format state of toolbar and menus).
+    FormatState::CharState selCharState(int which = FormatState::AllCharProperties) const;
+    FormatState::ParagraphState selParagraphState(
+        int which = FormatState::AllParagraphProperties) const;
+
+    int backColor() const;
+    void setBackColor(int color);
+
+    // Searches from `start` to the end of the document; options: FindWholeWord | FindMatchCase.
+    // Selects the match and returns its position, or returns -1 (the selection stays).
+    int find(const QString &text, int start, int options = 0);
+
+    // Reads a file into the document: RTF when it looks like RTF (type RtfFile), plain text
+    // otherwise or with type TextFile (UTF-8; other bytes as Windows-1252).
+    Result<void> loadFile(const QString &path, int type = RtfFile);
+    // Writes the document as RTF, or with type TextFile as plain text (UTF-8, CR LF).
+    Result<void> saveFile(const QString &path, int type = RtfFile) const;
+    // The bytes saveFile() writes.
+    QByteArray fileContent(int type) const;
+
+    // Embedded objects (pictures). Counting is free while no change has brought any in.
+    int objectCount() const;
+    void clearObjects(); // raises no change(): the caller is the change handler
+
+
+    // Web and mail addresses shown as links; a double click opens one. Off at start.
+    void setLinkDetection(bool on);
+    LinkDetector *linkDetector() const { return m_links; }
+
+    // The document position of the character under a viewport point, or -1.
+    int characterAt(const QPoint &viewportPoint) const;
+
+signals:
+    // After every change of the content or its formatting, also one the program makes.
+    void change();
+    // After the selection or the caret moved.
+    void selChange();
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void keyUp(int key, Qt::KeyboardModifiers modifiers);
+    void mouseUp(Qt::MouseButton button);
+    void lostFocus();
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    void mergeSelCharFormat(const QTextCharFormat &format);
+    template<typename Fn> void forEachSelectedBlock(Fn fn);
+    void onContentsChange(int from, int removed, int added);
+    void onSelectionMoved();
+
+    LinkDetector *m_links = nullptr;
+    int m_silent = 0; // while > 0, document changes raise no change()
+    bool m_mayHaveObjects = false;
+    int m_lastAnchor = -1;
+    int m_lastPosition = -1;
+    int m_backColor;
+};

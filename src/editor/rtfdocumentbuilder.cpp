@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/rtfdocumentbuilder.h"
+
+#include <QTextList>
+#include <QTextListFormat>
+
+RtfDocumentBuilder::RtfDocumentBuilder(QTextCursor &cursor, bool replacing)
+    : m_cursor(cursor), m_replacing(replacing)
+{
+    if (!replacing)
+        m_tailFormat = cursor.blockFormat(); // list membership included: the tail stays in it
+}
+
+void RtfDocumentBuilder::openPendingBlock()
+{
+    if (!m_breakPending)
+        return;
+    m_breakPending = false;
+    m_cursor.insertBlock(m_tailFormat);
+}
+
+void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    openPendingBlock();
+    m_cursor.insertText(text, format);
+}
+
+void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat &format, bool bullet)
+{
+    const QTextBlock block = m_cursor.block();
+    QTextList *current = block.textList();
+    QTextList *target = nullptr;
+    if (bullet) {
+        if (m_list && m_lastListBlock.isValid() && block.previous() == m_lastListBlock)
+            target = m_list;
+        else if (current && current->format().style() == QTextListFormat::ListDisc)
+            target = current;
+    }
+    if (current && current != target)
+        current->remove(block);
+    m_cursor.setBlockFormat(format); // keeps list membership
+    if (!bullet)
+        return;
+    if (!target) {
+        QTextListFormat listFormat;
+        listFormat.setStyle(QTextListFormat::ListDisc);
+        listFormat.setIndent(0); // QTextListFormat starts at 1 level (40 px); \li says it all
+        target = m_cursor.createList(listFormat);
+    } else if (block.textList() != target) {
+        target->add(block);
+    }
+    m_list = target;
+    m_lastListBlock = block;
+}
+
+void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &format, bool bullet,
+                                      const QTextCharFormat &markFormat)
+{
+    openPendingBlock();
+    applyParagraph(format, bullet);
+    if (m_cursor.block().length() <= 1)
+        m_cursor.setBlockCharFormat(markFormat);
+    m_breakPending = true;
+}
+
+void RtfDocumentBuilder::finish(const QTextBlockFormat &format, bool bullet)
+{
+    if (m_breakPending) {
+        if (!m_replacing)
+            openPendingBlock();
+        return;
+    }
+    if (m_replacing)
+        applyParagraph(format, bullet);
+}
