@@ -168,10 +168,11 @@ void Application::wire()
     TreeCommands *tc = m_treeCommands.get();
     tc->setModalDialogCounter(&m_modalDialogs);
     tc->setSettings(settingsAccess());
-    tc->setFileLoader([](const QString &path) -> std::optional<QByteArray> {
+    // "Create note from file" loads the file as rich text in a box of its own.
+    tc->setFileLoader([](const QString &path) -> Result<QByteArray> {
         RichTextBox loader;
-        if (!loader.loadFile(path))
-            return std::nullopt;
+        if (auto r = loader.loadFile(path); !r)
+            return r.error();
         return loader.textRTF();
     });
     tc->setErrorHandler([this](const Error &error) {
