@@ -23,17 +23,22 @@ namespace {
 class TypedLengthValidator : public QValidator
 {
 public:
-    TypedLengthValidator(QLineEdit *edit, int limit) : QValidator(edit), m_edit(edit), m_limit(limit) {}
+    TypedLengthValidator(QLineEdit *edit, int limit) : QValidator(edit), m_limit(limit)
+    {
+        // The line edit validates its new text before it reports the change, so the length
+        // seen here last is the length before the edit.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_previous = text.size(); });
+    }
     State validate(QString &input, int &) const override
     {
-        if (input.size() > m_limit && input.size() > m_edit->text().size())
+        if (input.size() > m_limit && input.size() > m_previous)
             return Invalid;
         return Acceptable;
     }
 
 private:
-    QLineEdit *m_edit;
     int m_limit;
+    qsizetype m_previous = 0;
 };
 
 QFont trebuchet(qreal points)
@@ -141,7 +146,7 @@ void AddEditNoteDialog::setupAdd(bool root, const QString &defaultName, int icon
 {
     m_mode = root ? Mode::AddRoot : Mode::AddChild;
     setTitle(QStringLiteral("Add Note"), QStringLiteral(":/icons/tango/document-new.png"));
-    m_name->setText(defaultName);
+    setNameText(defaultName);
     m_grid->setSelectedIcon(iconIndex);
 }
 
@@ -149,8 +154,17 @@ void AddEditNoteDialog::setupEdit(const QString &name, int iconIndex)
 {
     m_mode = Mode::Edit;
     setTitle(QStringLiteral("Edit Note"), QStringLiteral(":/icons/tango/accessories-text-editor.png"));
-    m_name->setText(name);
+    setNameText(name);
     m_grid->setSelectedIcon(iconIndex);
+}
+
+void AddEditNoteDialog::setNameText(const QString &text)
+{
+    // Set without the typing limit, so a longer text counts as valid input and stays whole.
+    const QValidator *limit = m_name->validator();
+    m_name->setValidator(nullptr);
+    m_name->setText(text);
+    m_name->setValidator(limit);
 }
 
 QString AddEditNoteDialog::name() const

@@ -79,6 +79,7 @@ protected:
 
 private:
     void setTitle(const QString &title, const QString &picture);
+    void setNameText(const QString &text);
 
     Mode m_mode = Mode::AddRoot;
     QString m_noteFile;
