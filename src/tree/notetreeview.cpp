@@ -120,6 +120,14 @@ void NoteTreeView::currentChanged(const QModelIndex &current, const QModelIndex 
     QTreeView::currentChanged(current, previous);
     if (m_quiet || !current.isValid())
         return;
+    if (m_inMousePress) {
+        // Expanding and collapsing while the item view is still handling the press would
+        // move the rows under the pointer; the steps run once the press is handled.
+        m_pendingCurrent = current;
+        m_pendingPrevious = previous;
+        m_clickPending = true;
+        return;
+    }
     runNodeClick(current, previous);
 }
 
@@ -179,7 +187,14 @@ void NoteTreeView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    m_inMousePress = true;
     QTreeView::mousePressEvent(event);
+    m_inMousePress = false;
+    if (m_clickPending) {
+        m_clickPending = false;
+        if (m_pendingCurrent.isValid())
+            runNodeClick(m_pendingCurrent, m_pendingPrevious);
+    }
 }
 
 void NoteTreeView::mouseMoveEvent(QMouseEvent *event)

@@ -94,4 +94,8 @@ private:
     QString m_dragSource;
     QString m_dropTarget;
     bool m_dragging = false;
+    bool m_inMousePress = false;
+    bool m_clickPending = false;
+    QPersistentModelIndex m_pendingCurrent;
+    QPersistentModelIndex m_pendingPrevious;
 };
