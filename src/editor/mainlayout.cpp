@@ -175,6 +175,12 @@ void MainLayout::resizeEvent(QResizeEvent *event)
 
 void MainLayout::relayout()
 {
+    // Before the window is laid out the area has no real size yet (the window is never
+    // narrower than its minimum): narrowing the tree now would lose the stored positions.
+    if (outerWidth() < MinOuterWidth) {
+        place();
+        return;
+    }
     // A text area narrower than 200 pixels narrows the tree instead.
     if (MinTextWidth > outerWidth() - m_treeWidth - 25) {
         if (!m_dragging) {

@@ -33,6 +33,7 @@ public:
     static constexpr int SplitterWidth = 5;
     static constexpr int MinTreeWidth = 202;
     static constexpr int MinTextWidth = 200;
+    static constexpr int MinOuterWidth = 575; // the main window's minimum width
 
     explicit MainLayout(QWidget *parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 // Marks a stretch in which the view changes its own selection or expansion.
@@ -163,6 +164,13 @@ void NoteTreeView::keyPressEvent(QKeyEvent *event)
     if (const auto command = keyCommand(event->key(), event->modifiers())) {
         event->accept();
         emit commandRequested(*command);
+        return;
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && (event->modifiers() & Qt::ControlModifier)) {
+        // Ctrl with other modifiers moves no note; like Ctrl+arrow in a tree, it scrolls.
+        event->accept();
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Up ? QAbstractSlider::SliderSingleStepSub
+                                                                      : QAbstractSlider::SliderSingleStepAdd);
         return;
     }
     QTreeView::keyPressEvent(event);
