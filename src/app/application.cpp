@@ -76,8 +76,10 @@ bool Application::start()
 
     const QString path = m_commandLine.collectionPath();
     m_collectionCommands->setStartingUp(true);
-    bool opened;
-    if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
+    bool opened = true;
+    if (m_collectionCommands->offerLeftOverChanges())
+        ; // the changes a crashed run left behind are open again
+    else if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
         opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
     else
         opened = m_collectionCommands->openCollection(QString());

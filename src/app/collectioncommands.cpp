@@ -97,6 +97,25 @@ bool CollectionCommands::openCollection(const QString &path)
     return true;
 }
 
+bool CollectionCommands::offerLeftOverChanges()
+{
+    const auto path = Collection::leftOverChanges(m_collection.workingCopyPath());
+    if (!path)
+        return false;
+    const QString question = QStringLiteral("Quillmark was not closed properly last time. The unsaved changes to "
+                                            "\"%1\" were kept. Do you want to restore them?")
+                                 .arg(FileUtil::fileNameOf(*path));
+    if (m_ui.ask(question, false) != Answer::Yes)
+        return false;
+    if (auto r = m_collection.recover(); !r) {
+        m_ui.showError(QStringLiteral("Error while opening database."), r.error());
+        return false;
+    }
+    m_recent.add(m_collection.path());
+    emit opened();
+    return true;
+}
+
 bool CollectionCommands::askSaveChanges()
 {
     if (!m_collection.isChanged())

@@ -57,6 +57,10 @@ public:
     // In the exit sequence: Yes/No/Cancel; true means "go on" (saved or No).
     bool askSaveChanges();
 
+    // After a start that found unsaved changes left by a copy that did not end normally:
+    // offers them back. True when they were restored (then nothing else needs opening).
+    bool offerLeftOverChanges();
+
     bool save();
     bool saveAs();
     void newCollection();

@@ -58,7 +58,65 @@ void Collection::setChanged(bool changed)
     if (m_changed == changed)
         return;
     m_changed = changed;
+    // While there are unsaved changes, a note beside the working copy names their collection.
+    if (changed) {
+        QFile note(sourceNotePath());
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            note.write(m_path.toUtf8());
+    } else {
+        QFile::remove(sourceNotePath());
+    }
     emit changedChanged(changed);
+}
+
+std::optional<QString> Collection::leftOverChanges(const QString &workingCopyPath)
+{
+    QFile note(workingCopyPath + QStringLiteral(".unsaved"));
+    if (!QFileInfo::exists(workingCopyPath) || !note.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString path = QString::fromUtf8(note.readAll()).trimmed();
+    auto probe = RecordStore::open(workingCopyPath);
+    if (!probe)
+        return std::nullopt; // held by a running copy, or not readable
+    auto tree = probe.value()->read(RecordStore::TreeUid);
+    if (!tree || !tree->exists)
+        return std::nullopt;
+    return path.isEmpty() ? Untitled : path;
+}
+
+Result<void> Collection::recover()
+{
+    const auto path = leftOverChanges(m_workingCopyPath);
+    if (!path)
+        return Error{ErrorCode::FileNotFound, QStringLiteral("No unsaved changes were left over")};
+    m_store.reset();
+    m_loading = true;
+    m_tree.clear();
+    Result<void> result = reopenWorkingCopy();
+    if (result)
+        result = loadTree();
+    m_loading = false;
+    if (!result) {
+        m_store.reset();
+        m_tree.clear();
+        return result;
+    }
+    // A collection file that is gone since is saved anew through Save As.
+    setPath(*path == Untitled || FileUtil::fileExists(*path) ? *path : Untitled);
+    m_changed = false;
+    setChanged(true);
+    return {};
+}
+
+Result<void> Collection::loadTree()
+{
+    // The tree record must describe a tree we can show; anything else is not opened.
+    auto rec = m_store->read(RecordStore::TreeUid);
+    if (!rec)
+        return rec.error();
+    if (!rec->exists || rec->isNull)
+        return Error{ErrorCode::InvalidData, QStringLiteral("The collection has no tree record")};
+    return m_tree.loadTreeRecord(QString::fromUtf8(rec->data));
 }
 
 void Collection::setPath(const QString &path)
@@ -95,6 +153,7 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     }
     if (auto r = RecordStore::removeDatabaseFiles(m_workingCopyPath); !r)
         return r;
+    QFile::remove(sourceNotePath());
 
     m_loading = true;
     m_tree.clear();
@@ -107,16 +166,8 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     }
     if (result)
         result = openWorkingCopy();
-    if (result) {
-        // The tree record must describe a tree we can show; anything else is not opened.
-        auto rec = m_store->read(RecordStore::TreeUid);
-        if (!rec)
-            result = rec.error();
-        else if (!rec->exists || rec->isNull)
-            result = Error{ErrorCode::InvalidData, QStringLiteral("The collection has no tree record")};
-        else
-            result = m_tree.loadTreeRecord(QString::fromUtf8(rec->data));
-    }
+    if (result)
+        result = loadTree();
     m_loading = false;
     if (!result) {
         m_store.reset();
@@ -234,5 +285,6 @@ Result<void> Collection::close()
     m_store.reset();
     Result<void> compacted = compactFile();
     Result<void> removed = RecordStore::removeDatabaseFiles(m_workingCopyPath);
+    QFile::remove(sourceNotePath());
     return compacted ? removed : compacted;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class NoteTreeModel;
 
@@ -57,6 +58,14 @@ public:
     // (the end of a session).
     Result<void> close();
 
+    // A working copy left with unsaved changes by a copy of the program that did not end
+    // normally (a crash, a killed session): the collection path it belonged to ("(untitled)"
+    // for a new one), or nothing. A working copy held by a running copy is not left over.
+    static std::optional<QString> leftOverChanges(const QString &workingCopyPath);
+    // Opens that left-over working copy as it is, unsaved changes included, for the collection
+    // it belonged to. The collection is marked changed.
+    Result<void> recover();
+
     // Writes a note's RTF (null: NULL) and marks the collection changed.
     Result<void> writeNote(int uid, const QByteArray &rtf);
     // Rewrites the tree record from the tree and marks the collection changed. Called by
@@ -74,6 +83,10 @@ signals:
 
 private:
     Result<void> openWorkingCopy();
+    Result<void> loadTree();
+    // The file beside the working copy that names the collection while the working copy holds
+    // unsaved changes; it lets the next start offer them back after a crash.
+    QString sourceNotePath() const { return m_workingCopyPath + QStringLiteral(".unsaved"); }
     Result<void> reopenWorkingCopy();
     void setChanged(bool changed);
     void setPath(const QString &path);

@@ -244,6 +244,36 @@ private slots:
         QCOMPARE(first.records()->read(1)->data, QByteArrayLiteral("{\\rtf1 mine}"));
     }
 
+    void changesLeftByACrashAreOfferedBack()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("crashed.qmk"));
+        {
+            NoteTreeModel tree;
+            Collection c(wc(), tree);
+            QVERIFY(c.open({}, false).ok());
+            QVERIFY(c.saveAs(path).ok());
+            QVERIFY(!Collection::leftOverChanges(wc())); // saved: nothing to offer
+            QVERIFY(c.writeNote(1, "{\\rtf1 typed before the crash}").ok());
+            // While it runs, its working copy is not "left over".
+            QVERIFY(!Collection::leftOverChanges(wc()));
+            // The object goes away without the exit sequence, as in a crash.
+        }
+        QCOMPARE(Collection::leftOverChanges(wc()), std::optional<QString>(path));
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.recover().ok());
+        QCOMPARE(c.path(), path);
+        QVERIFY(c.isChanged());
+        QCOMPARE(c.records()->read(1)->data, QByteArrayLiteral("{\\rtf1 typed before the crash}"));
+        QVERIFY(c.save().ok());
+        QVERIFY(!Collection::leftOverChanges(wc()));
+        QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 typed before the crash}"));
+        // Opening normally discards what is left.
+        QVERIFY(c.writeNote(1, "{\\rtf1 again}").ok());
+        QVERIFY(c.open(path, false).ok());
+        QVERIFY(!QFile::exists(wc() + ".unsaved"));
+    }
+
     void openCompactsThePreviousFile()
     {
         NoteTreeModel tree;
