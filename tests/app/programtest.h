@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shared helpers of the end-to-end tests that run the real quillmark executable: a program
+// folder per test, collection files made by the program's own storage code, settings read
+// through the program's own store, and (under X11) windows found and driven with xdotool.
+#pragma once
+
+#include "settings/settingsstore.h"
+#include "storage/collection.h"
+#include "tree/notetreemodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace ProgramTest {
+
+inline QString programPath()
+{
+    return QStringLiteral(QM_BINARY_DIR "/src/quillmark");
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+inline bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A minimal note text in the form the program writes.
+inline QByteArray noteRtf(const QByteArray &text)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Trebuchet MS;}}\\f0\\fs18 " + text + "\\par}";
+}
+
+// Writes a collection file at `path` with the one note "Notes" (key "k1") holding `text`,
+// through the program's own Collection (its working copy lives in a scratch folder).
+inline bool makeCollection(const QString &path, const QByteArray &text)
+{
+    QTemporaryDir scratch;
+    NoteTreeModel tree;
+    Collection collection(scratch.filePath(QStringLiteral("curdb.tmp")), tree);
+    return collection.open(Collection::Untitled, false) && collection.writeNote(1, noteRtf(text))
+        && collection.saveAs(path);
+}
+
+// Every record of a collection file as "UID|Data" lines, read with the sqlite3 tool in
+// read-only mode (the file is not touched).
+inline QByteArray records(const QString &collectionPath)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), collectionPath,
+                                             QStringLiteral("SELECT UID, Data FROM Quillmark ORDER BY UID;")});
+    if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
+        return "<sqlite3 failed: " + sqlite.readAllStandardError() + ">";
+    return sqlite.readAllStandardOutput();
+}
+
+// One test's program folder (QUILLMARK_HOME) and the processes started in it.
+class Home
+{
+public:
+    Home() { QVERIFY(m_dir.isValid()); }
+    ~Home()
+    {
+        for (QProcess *p : m_processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+    }
+    Home(const Home &) = delete;
+    Home &operator=(const Home &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QString settingsFile() const { return file(QStringLiteral("settings.ini")); }
+    QString markerFile() const { return file(QStringLiteral("QVErestoreZW$")); }
+    QString lockFile() const { return file(QStringLiteral("quillmark.lock")); }
+    QString workingCopy() const { return file(QStringLiteral("curdb.tmp")); }
+
+    QString setting(const QString &section, const QString &key) const
+    {
+        return SettingsStore(settingsFile()).read(section, key);
+    }
+    bool writeSetting(const QString &section, const QString &key, const QString &value) const
+    {
+        return bool(SettingsStore(settingsFile()).write(section, key, value));
+    }
+
+    // Starts the program in this folder. `exitWhenSettled`: it prints "settled N ms" and ends
+    // once started (a second instance hands off and ends without printing it).
+    QProcess *start(const QStringList &arguments, bool exitWhenSettled = false)
+    {
+        auto *process = new QProcess;
+        m_processes.append(process);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUILLMARK_HOME"), path());
+        if (exitWhenSettled)
+            env.insert(QStringLiteral("QUILLMARK_EXIT_WHEN_SETTLED"), QStringLiteral("1"));
+        else
+            env.remove(QStringLiteral("QUILLMARK_EXIT_WHEN_SETTLED"));
+        process->setProcessEnvironment(env);
+        process->start(programPath(), arguments);
+        return process;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QList<QProcess *> m_processes;
+};
+
+// Runs xdotool and returns its standard output, trimmed ("" on failure).
+inline QString xdotool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The visible windows of process `pid` whose title matches the regular expression `title`.
+inline QStringList windows(qint64 pid, const QString &title)
+{
+    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(pid), QStringLiteral("--name"), title});
+    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+inline QString windowTitle(const QString &window)
+{
+    return xdotool({QStringLiteral("getwindowname"), window});
+}
+
+inline bool runXdotool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Gives `window` the focus and sends `keys` (xdotool key names) to it as real key strokes.
+inline bool sendKeys(const QString &window, const QStringList &keys)
+{
+    return runXdotool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                  QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")}
+                      + keys);
+}
+
+// Activates `window` and clicks at the fractions `fx`, `fy` of its width and height.
+inline bool clickInto(const QString &window, double fx, double fy)
+{
+    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    int width = 0, height = 0;
+    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            width = line.mid(6).toInt();
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            height = line.mid(7).toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    return runXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("mousemove"),
+                       QStringLiteral("--window"), window, QString::number(int(width * fx)),
+                       QString::number(int(height * fy)), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace ProgramTest

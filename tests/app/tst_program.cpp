@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// End-to-end tests of the real quillmark executable on the offscreen platform: the first start's
+// settings file, the single-instance hand-off between two processes, a marker left from an
+// earlier run, and a lock left by a killed process. Each test has its own program folder.
+#include "programtest.h"
+
+using namespace ProgramTest;
+
+namespace {
+
+const QString General = QStringLiteral("General");
+const QString Recent = QStringLiteral("Recent");
+const QString RecentProject1 = QStringLiteral("RecentProject1");
+
+// The settings file a first start leaves behind: the twenty defaults in their order, then what
+// opening the untitled collection at start-up writes (the recent list, all ten slots).
+const QByteArray DefaultSettings = "[General]\n"
+                                   "AutoSave=0\n"
+                                   "MinimizeMode=0\n"
+                                   "DefaultNoteCaption=0\n"
+                                   "DefaultNoteText=New Note\n"
+                                   "TreeFontSize=8\n"
+                                   "TreeFontName=Trebuchet MS\n"
+                                   "AutoCollapse=0\n"
+                                   "TextAreaForeColor=default\n"
+                                   "TextAreaBackColor=default\n"
+                                   "UseCustomTextColors=0\n"
+                                   "Charset=6\n"
+                                   "Font=default\n"
+                                   "FontSize=9\n"
+                                   "FontName=Trebuchet MS\n"
+                                   "RunOnStartup=1\n"
+                                   "HotkeyUsed=1\n"
+                                   "HotkeyMod=3\n"
+                                   "HotkeyKey=84\n"
+                                   "ExpandTree=0\n"
+                                   "[NotesExport]\n"
+                                   "Format=RTF\n"
+                                   "[Recent]\n"
+                                   "RecentProject1=(untitled)\n"
+                                   "RecentProject2=\n"
+                                   "RecentProject3=\n"
+                                   "RecentProject4=\n"
+                                   "RecentProject5=\n"
+                                   "RecentProject6=\n"
+                                   "RecentProject7=\n"
+                                   "RecentProject8=\n"
+                                   "RecentProject9=\n"
+                                   "RecentProject10=\n";
+
+// Waits until the program in `home` has opened `path` (it enters it first in the recent list).
+bool waitForOpened(const Home &home, const QString &path, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (home.setting(Recent, RecentProject1) == path)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartWritesDefaultSettings()
+    {
+        Home home;
+        QVERIFY(!QFileInfo::exists(home.settingsFile()));
+        QProcess *p = home.start({}, true);
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        // The start went on to the end with those settings.
+        QVERIFY2(p->readAllStandardOutput().startsWith("settled "), p->readAllStandardError().constData());
+        QCOMPARE(fileBytes(home.settingsFile()), DefaultSettings);
+    }
+
+    // A second start hands its command line to the running copy and ends at once: a path is
+    // opened by the first copy, anything else only brings it forward. The marker is consumed.
+    void secondStartHandsOver_data()
+    {
+        QTest::addColumn<QString>("argument"); // "@" stands for a second collection file
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("collection path") << "@" << true;
+        QTest::newRow("no argument") << "" << false;
+        QTest::newRow("minimized") << "MINIMIZED" << false;
+        QTest::newRow("missing file") << "/no/such/collection.qmk" << false;
+    }
+
+    void secondStartHandsOver()
+    {
+        QFETCH(QString, argument);
+        QFETCH(bool, opens);
+        Home home;
+        QTemporaryDir files;
+        const QString first = files.filePath(QStringLiteral("First.qmk"));
+        const QString second = files.filePath(QStringLiteral("Second Collection.qmk"));
+        QVERIFY(makeCollection(first, "first"));
+        QVERIFY(makeCollection(second, "second"));
+
+        QProcess *running = home.start({first});
+        QVERIFY(waitForOpened(home, first));
+
+        QStringList arguments;
+        if (!argument.isEmpty())
+            arguments << (argument == QLatin1String("@") ? second : argument);
+        // Were the hand-off to fail, this copy would print "settled" and end rather than hang.
+        QProcess *secondStart = home.start(arguments, true);
+        QVERIFY(secondStart->waitForFinished(10000));
+        QCOMPARE(secondStart->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(secondStart->exitCode(), 0);
+        QCOMPARE(secondStart->readAllStandardOutput(), QByteArray());
+
+        // The first copy polls once a second and deletes the marker after acting on it.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(home.markerFile()), 3000);
+        if (opens)
+            QTRY_COMPARE_WITH_TIMEOUT(home.setting(Recent, RecentProject1), second, 2000);
+        else
+            QCOMPARE(home.setting(Recent, RecentProject1), first);
+        QCOMPARE(running->state(), QProcess::Running);
+    }
+
+    // A marker left in the program folder by an earlier run is picked up by the first poll.
+    void leftoverMarkerIsConsumed_data()
+    {
+        QTest::addColumn<bool>("withPath");
+        QTest::newRow("restore text") << false;
+        QTest::newRow("collection path") << true;
+    }
+
+    void leftoverMarkerIsConsumed()
+    {
+        QFETCH(bool, withPath);
+        Home home;
+        QTemporaryDir files;
+        const QString waiting = files.filePath(QStringLiteral("Waiting.qmk"));
+        QVERIFY(makeCollection(waiting, "waiting"));
+        QVERIFY(putFile(home.markerFile(), (withPath ? QFile::encodeName(waiting) : QByteArray("QVErestoreZW$")) + "\r\n"));
+
+        QProcess *p = home.start({});
+        QVERIFY(p->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(home.markerFile()), 10000);
+        if (withPath)
+            QTRY_COMPARE_WITH_TIMEOUT(home.setting(Recent, RecentProject1), waiting, 2000);
+        else
+            QCOMPARE(home.setting(Recent, RecentProject1), QStringLiteral("(untitled)"));
+        QCOMPARE(p->state(), QProcess::Running);
+    }
+
+    // A copy killed with SIGKILL leaves its lock file and working copy behind; neither keeps
+    // the next start from running and opening its collection.
+    void killedCopyDoesNotBlockNextStart()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString collection = files.filePath(QStringLiteral("Notes.qmk"));
+        QVERIFY(makeCollection(collection, "kept"));
+        const QByteArray before = records(collection);
+
+        QProcess *killed = home.start({collection});
+        QVERIFY(waitForOpened(home, collection));
+        killed->kill();
+        QVERIFY(killed->waitForFinished(5000));
+        QVERIFY(QFileInfo::exists(home.lockFile()));
+        QVERIFY(QFileInfo::exists(home.workingCopy()));
+        home.writeSetting(Recent, RecentProject1, QString());
+
+        QProcess *next = home.start({collection}, true);
+        QVERIFY(next->waitForFinished(30000));
+        QCOMPARE(next->exitCode(), 0);
+        QVERIFY2(next->readAllStandardOutput().startsWith("settled "), next->readAllStandardError().constData());
+        QCOMPARE(home.setting(Recent, RecentProject1), collection);
+        QCOMPARE(records(collection), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
