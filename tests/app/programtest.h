@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -131,18 +132,26 @@ inline QString xdotool(const QStringList &arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// The visible windows of process `pid` whose title matches the regular expression `title`.
-inline QStringList windows(qint64 pid, const QString &title)
-{
-    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                 QString::number(pid), QStringLiteral("--name"), title});
-    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
-
 inline QString windowTitle(const QString &window)
 {
     return xdotool({QStringLiteral("getwindowname"), window});
 }
+
+// The visible windows of process `pid` whose title matches the regular expression `title`.
+// xdotool's own name filter also matches the window class, so titles are checked here.
+inline QStringList windows(qint64 pid, const QString &title)
+{
+    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(pid), QStringLiteral("--name"), title});
+    QStringList found;
+    const QRegularExpression pattern(title);
+    for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (pattern.match(windowTitle(window)).hasMatch())
+            found << window;
+    }
+    return found;
+}
+
 
 inline bool runXdotool(const QStringList &arguments)
 {
@@ -151,12 +160,31 @@ inline bool runXdotool(const QStringList &arguments)
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Waits until `window` is the active window, asking the window manager to activate it when
+// it does not become active by itself (a new dialog usually does). Activation is only asked
+// once the window manager has taken the window on; a request before that is lost.
+inline bool waitActive(const QString &window, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    bool asked = false;
+    while (t.elapsed() < timeoutMs) {
+        if (xdotool({QStringLiteral("getactivewindow")}) == window)
+            return true;
+        if (!asked && t.elapsed() > 300) {
+            runXdotool({QStringLiteral("windowactivate"), window});
+            asked = true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 // Gives `window` the focus and sends `keys` (xdotool key names) to it as real key strokes.
 inline bool sendKeys(const QString &window, const QStringList &keys)
 {
-    return runXdotool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-                                  QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")}
-                      + keys);
+    return waitActive(window)
+        && runXdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
 }
 
 // Activates `window` and clicks at the fractions `fx`, `fy` of its width and height.
@@ -172,7 +200,8 @@ inline bool clickInto(const QString &window, double fx, double fy)
     }
     if (width <= 0 || height <= 0)
         return false;
-    return runXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("mousemove"),
+    return waitActive(window)
+        && runXdotool({QStringLiteral("mousemove"),
                        QStringLiteral("--window"), window, QString::number(int(width * fx)),
                        QString::number(int(height * fy)), QStringLiteral("click"), QStringLiteral("1")});
 }

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// End-to-end tests of the real quillmark executable on a real X server, driven with xdotool:
+// a broken default collection, the exit sequence with unsaved changes, and a second start
+// bringing the running window forward. Each test has its own program folder.
+#include "programtest.h"
+
+using namespace ProgramTest;
+
+namespace {
+
+// The main window of process `pid` once it is visible ("" after the timeout).
+QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList found = windows(pid, title);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+// The file's SQLite page count; a compacted file has no free pages.
+QByteArray freePages(const QString &path)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA freelist_count;")});
+    sqlite.waitForFinished(10000);
+    return sqlite.readAllStandardOutput().trimmed();
+}
+
+// The main window's title in this process; the message boxes are titled "Quillmark" alone.
+const QString MainTitle = QStringLiteral("^Quillmark - ");
+const QString BoxTitle = QStringLiteral("^Quillmark$");
+
+} // namespace
+
+class TestProgramX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X server that scripts/test.sh starts");
+    }
+
+    // A default collection that cannot be opened is reported once; the program then starts
+    // with a new untitled collection and never writes to the file.
+    void brokenDefaultCollection_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "@half" stands for half of a real collection
+        QTest::newRow("text file") << QByteArray("these are not the notes you are looking for\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("other database") << QByteArray("@other");
+        QTest::newRow("truncated collection") << QByteArray("@half");
+    }
+
+    void brokenDefaultCollection()
+    {
+        QFETCH(QByteArray, content);
+        Home home;
+        QTemporaryDir files;
+        const QString broken = files.filePath(QStringLiteral("Broken.qmk"));
+        if (content == "@half") {
+            const QString whole = files.filePath(QStringLiteral("whole.qmk"));
+            QVERIFY(makeCollection(whole, QByteArray(20000, 'x')));
+            const QByteArray bytes = fileBytes(whole);
+            content = bytes.left(bytes.size() / 2);
+        }
+        if (content == "@other") {
+            QProcess sqlite;
+            sqlite.start(QStringLiteral("sqlite3"), {broken, QStringLiteral("CREATE TABLE Other(a); INSERT INTO Other VALUES(1);")});
+            QVERIFY(sqlite.waitForFinished(10000));
+            QCOMPARE(sqlite.exitCode(), 0);
+            content = fileBytes(broken);
+        } else {
+            QVERIFY(putFile(broken, content));
+        }
+        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("DefaultDB"), broken));
+
+        QProcess *p = home.start({});
+        const QString box = waitForWindow(p->processId(), QStringLiteral("^Error - Quillmark$"));
+        QVERIFY2(!box.isEmpty(), "no error box");
+        QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
+
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QCOMPARE(fileBytes(broken), content);
+        QCOMPARE(p->state(), QProcess::Running);
+        // The untitled collection has no changes: Exit ends the program without a question.
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(fileBytes(broken), content);
+        QVERIFY(!QFileInfo::exists(home.workingCopy()));
+    }
+
+    // File > Exit with a changed collection asks first. Cancel keeps the program running;
+    // No drops the changes, Yes saves them; either way the collection file ends compacted,
+    // the working copy is deleted and the exit settings are written.
+    void exitWithUnsavedChanges_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("No") << "n" << false;
+        QTest::newRow("Yes") << "y" << true;
+    }
+
+    void exitWithUnsavedChanges()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, saved);
+        Home home;
+        QTemporaryDir files;
+        const QString collection = files.filePath(QStringLiteral("Diary.qmk"));
+        QVERIFY(makeCollection(collection, "Dear diary"));
+        const QByteArray before = records(collection);
+        QVERIFY(before.contains("Dear diary"));
+
+        QProcess *p = home.start({collection});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - Diary.qmk"));
+
+        // Click into the text area (the right part of the window) and type: every change
+        // reaches the working copy at once.
+        const QString wal = home.workingCopy() + QStringLiteral("-wal");
+        const qint64 walBefore = QFileInfo(wal).size();
+        QVERIFY(clickInto(window, 0.75, 0.5));
+        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("XYZZY")}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wal).size() > walBefore, 5000);
+
+        // Exit, then Cancel in the question: the program goes on as before.
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no save question");
+        QVERIFY(sendKeys(box, {QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
+        QTest::qWait(300); // time in which a wrongly continued exit would end the process
+        QCOMPARE(p->state(), QProcess::Running);
+        QCOMPARE(windows(p->processId(), MainTitle), QStringList{window});
+        QVERIFY(QFileInfo::exists(home.workingCopy()));
+
+        // Exit again and answer.
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no save question the second time");
+        QVERIFY(sendKeys(box, {answer}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QVERIFY2(!QFileInfo::exists(home.workingCopy() + QLatin1String(suffix)), suffix);
+        const QByteArray after = records(collection);
+        if (saved)
+            QVERIFY2(after.contains("XYZZY"), after.constData());
+        else
+            QCOMPARE(after, before);
+        QCOMPARE(freePages(collection), QByteArray("0"));
+        QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("LastSelectedNote")), QStringLiteral("k1"));
+        QCOMPARE(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainWasMaximized")), QStringLiteral("0"));
+    }
+
+    // A second start brings the running window forward: without a path the collection stays,
+    // with a path the running copy opens it.
+    void secondStartBringsWindowForward()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString first = files.filePath(QStringLiteral("First.qmk"));
+        const QString second = files.filePath(QStringLiteral("Second.qmk"));
+        QVERIFY(makeCollection(first, "first"));
+        QVERIFY(makeCollection(second, "second"));
+
+        QProcess *running = home.start({first});
+        const QString window = waitForWindow(running->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(runXdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), MainTitle).isEmpty(), 5000);
+
+        QProcess *again = home.start({});
+        QVERIFY(again->waitForFinished(10000));
+        QCOMPARE(again->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 3000);
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - First.qmk"));
+        QVERIFY(!QFileInfo::exists(home.markerFile()));
+
+        QProcess *withPath = home.start({second});
+        QVERIFY(withPath->waitForFinished(10000));
+        QCOMPARE(withPath->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 3000);
+        QVERIFY(!QFileInfo::exists(home.markerFile()));
+    }
+};
+
+QTEST_MAIN(TestProgramX11)
+#include "tst_program_x11.moc"
