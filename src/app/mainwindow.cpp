@@ -181,6 +181,12 @@ void MainWindow::savePlacement(bool positionOnly)
     WindowPlacement::save(this, PlacementName, positionOnly, m_settings);
 }
 
+void MainWindow::restoreMaximisedAfterTray()
+{
+    if (m_settings.number(QStringLiteral("WindowPos"), PlacementName + QStringLiteral("WasMaximized")) == 1)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void MainWindow::trackPlacement()
 {
     if (m_trackPlacement && isVisible() && !isMinimized())

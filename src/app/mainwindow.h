@@ -59,6 +59,10 @@ public:
     void restorePlacement();
     // Stores position and, unless `positionOnly`, size and maximised state.
     void savePlacement(bool positionOnly);
+    // For a start in the tray: the first time the window comes back it is maximised again when
+    // it was maximised at the last exit. The application calls this only while that start's
+    // flag is set, and clears the flag afterwards.
+    void restoreMaximisedAfterTray();
     // While on, every resize or maximise of the visible window stores the placement (off
     // during start-up and the exit sequence).
     void setPlacementTracking(bool on) { m_trackPlacement = on; }

@@ -11,15 +11,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-namespace {
-// Marks a stretch in which the view changes its own selection or expansion.
-struct QuietScope
-{
-    explicit QuietScope(int &counter) : m_counter(counter) { ++m_counter; }
-    ~QuietScope() { --m_counter; }
-    int &m_counter;
-};
-} // namespace
 
 NoteTreeView::NoteTreeView(QWidget *parent) : QTreeView(parent)
 {
@@ -48,7 +39,7 @@ QString NoteTreeView::currentKey() const
 
 void NoteTreeView::selectQuietly(const QModelIndex &index)
 {
-    QuietScope quiet(m_quiet);
+    Quiet quiet(*this);
     setCurrentIndex(index);
     if (index.isValid())
         scrollTo(index);
@@ -58,14 +49,14 @@ void NoteTreeView::collapseSubtree(const QModelIndex &index)
 {
     if (!m_model || !index.isValid())
         return;
-    QuietScope quiet(m_quiet);
+    Quiet quiet(*this);
     for (const QString &key : m_model->subtreeKeys(index))
         collapse(m_model->indexOfKey(key));
 }
 
 void NoteTreeView::expandAllNotes()
 {
-    QuietScope quiet(m_quiet);
+    Quiet quiet(*this);
     expandAll();
     if (currentIndex().isValid())
         scrollTo(currentIndex());
@@ -73,7 +64,7 @@ void NoteTreeView::expandAllNotes()
 
 void NoteTreeView::collapseAllNotes()
 {
-    QuietScope quiet(m_quiet);
+    Quiet quiet(*this);
     QModelIndex root = currentIndex();
     while (root.isValid() && root.parent().isValid())
         root = root.parent();
@@ -135,7 +126,7 @@ void NoteTreeView::currentChanged(const QModelIndex &current, const QModelIndex 
 void NoteTreeView::runNodeClick(const QModelIndex &index, const QModelIndex &previous)
 {
     {
-        QuietScope quiet(m_quiet);
+        Quiet quiet(*this);
         if (m_autoCollapse && m_model) {
             // Close the branch selected before, up to the first node that also holds the new one.
             for (QModelIndex p = previous; p.isValid(); p = p.parent()) {

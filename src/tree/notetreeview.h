@@ -25,6 +25,20 @@ public:
 
     explicit NoteTreeView(QWidget *parent = nullptr);
 
+    // While one exists, selection changes that the tree makes by itself (a removed note's
+    // neighbour becoming current) run none of the steps of a user selection.
+    class Quiet
+    {
+    public:
+        explicit Quiet(NoteTreeView &view) : m_view(view) { ++m_view.m_quiet; }
+        ~Quiet() { --m_view.m_quiet; }
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        NoteTreeView &m_view;
+    };
+
     void setNoteModel(NoteTreeModel *model);
     NoteTreeModel *noteModel() const { return m_model; }
 

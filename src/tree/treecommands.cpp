@@ -179,6 +179,7 @@ bool TreeCommands::deleteNote(int uid)
             return false;
         }
     }
+    NoteTreeView::Quiet quiet(m_view);
     m_tree.removeNode(node);
     return true;
 }

@@ -286,11 +286,15 @@ void TestTreeCommands::removeAsksAndDeletesSubtreeRecords()
     QCOMPARE(QString::fromUtf8(f.treeRecord()), f.tree.toTreeRecord());
     QCOMPARE(show.count(), 1);
 
-    // A leaf gets the short question.
-    f.add(QString(), QStringLiteral("Leaf"));
-    f.view.selectQuietly(f.node(QStringLiteral("k2")));
+    // A leaf gets the short question. The note the tree selects instead is only shown, not
+    // expanded as a click would.
+    f.add(QStringLiteral("k1"), QStringLiteral("Under one"));
+    const QString leaf = f.add(QString(), QStringLiteral("Leaf"));
+    f.view.selectQuietly(f.node(leaf));
     f.commands.removeNote();
     QCOMPARE(f.questions.last(), QStringLiteral("Do you really want to delete this note?"));
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k1"));
+    QVERIFY(!f.view.isExpanded(f.node(QStringLiteral("k1"))));
 }
 
 void TestTreeCommands::removeAnsweredNoKeepsEverything()
