@@ -11,7 +11,7 @@ DATA=${BENCH_DATA:-$BUILD_DIR/bench-data}
 mkdir -p "$DATA"
 COLLECTION="$DATA/bench-32767.qmk"
 
-"$BUILD_DIR/bench/storage_bench" "$COLLECTION"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/storage_bench" "$COLLECTION"
 
 echo
 echo "start-up of quillmark on that collection (offscreen, until the window has settled):"

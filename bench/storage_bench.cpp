@@ -4,11 +4,13 @@
 //   storage_bench [collection.qmk]   (generated on first use when missing)
 #include "benchcollection.h"
 
+#include "editor/rtfreader.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
 #include "tree/notetreemodel.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +52,7 @@ void row(const char *name, double ms, double baseMs = 0, const char *baseName = 
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const int runs = 5;
     QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bench-32767.qmk");
     if (!QFileInfo::exists(path)) {
@@ -79,9 +81,10 @@ int main(int argc, char **argv)
     const double openMs = medianMs(runs, nullptr, [&] {
         collection.open(work, false);
         const int uid = NoteTreeModel::uidFromKey(tree.key(tree.firstRoot()));
-        collection.records()->read(uid);
+        QTextDocument shown;
+        RtfReader::read(collection.records()->read(uid)->data, &shown);
     });
-    row("OpenCollection (copy, open, tree)", openMs, copyMs, "plain copy");
+    row("OpenCollection (copy, open, tree, note)", openMs, copyMs, "plain copy");
 
     const double saveTreeMs = medianMs(runs, nullptr, [&] { collection.saveTree(); });
     row("SaveTree", saveTreeMs);
