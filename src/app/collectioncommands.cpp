@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 
 using Key = Settings::Key;
 
@@ -34,8 +35,10 @@ CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
     };
     ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
     ui.chooseFile = [owner](bool forSaving, const QString &folder, const QString &name) {
+        // Before any collection was saved or opened through a dialog, start in the documents.
+        const QString start = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
         QFileDialog dialog(owner, forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection"),
-                           folder);
+                           start);
         dialog.setNameFilter(Filter);
         dialog.selectFile(name);
         if (forSaving) {
