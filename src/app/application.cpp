@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTextCursor>
 #include <QTimer>
@@ -285,6 +286,14 @@ void Application::refreshRecentMenu()
 
 void Application::onCloseRequested()
 {
+    // Window managers take Alt+F4 for themselves and turn it into a close request, so the
+    // window's own Alt+F4 shortcut never sees it: a close request while Alt is held is that
+    // key stroke and runs the exit sequence. Cancelling it leaves the window as it was.
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) {
+        // Out of the close event's handling first, as the File menu's Exit does.
+        QTimer::singleShot(0, this, &Application::shutDown);
+        return;
+    }
     // The close button keeps the program running: the window is minimised, and the text
     // area's content reaches its record as an edit would.
     m_editor->handleChange();

@@ -31,6 +31,25 @@ QByteArray freePages(const QString &path)
     return sqlite.readAllStandardOutput().trimmed();
 }
 
+// Clicks into the text area (the right part of the window) and types `text`; true once the
+// change has reached the working copy (every change is written at once, into its log).
+bool typeIntoNote(const Home &home, const QString &window, const QString &text)
+{
+    const QString wal = home.workingCopy() + QStringLiteral("-wal");
+    const qint64 before = QFileInfo(wal).size();
+    if (!clickInto(window, 0.75, 0.5)
+        || !runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+        if (QFileInfo(wal).size() > before)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 // The main window's title in this process; the message boxes are titled "Quillmark" alone.
 const QString MainTitle = QStringLiteral("^Quillmark - ");
 const QString BoxTitle = QStringLiteral("^Quillmark$");
@@ -100,19 +119,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.workingCopy()));
     }
 
-    // File > Exit with a changed collection asks first. Cancel keeps the program running;
+    // File > Exit or Alt+F4 (which the window manager turns into a close request) with a changed
+    // collection asks first. Cancel keeps the program running with its window open;
     // No drops the changes, Yes saves them; either way the collection file ends compacted,
     // the working copy is deleted and the exit settings are written.
     void exitWithUnsavedChanges_data()
     {
+        QTest::addColumn<bool>("altF4"); // else File > Exit
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("No") << "n" << false;
-        QTest::newRow("Yes") << "y" << true;
+        QTest::newRow("File > Exit, No") << false << "n" << false;
+        QTest::newRow("Alt+F4, Yes") << true << "y" << true;
     }
 
     void exitWithUnsavedChanges()
     {
+        QFETCH(bool, altF4);
         QFETCH(QString, answer);
         QFETCH(bool, saved);
         Home home;
@@ -127,17 +149,25 @@ private slots:
         QVERIFY2(!window.isEmpty(), "no main window");
         QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - Diary.qmk"));
 
-        // Click into the text area (the right part of the window) and type: every change
-        // reaches the working copy at once.
-        const QString wal = home.workingCopy() + QStringLiteral("-wal");
-        const qint64 walBefore = QFileInfo(wal).size();
-        QVERIFY(clickInto(window, 0.75, 0.5));
-        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("XYZZY")}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wal).size() > walBefore, 5000);
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("XYZZY")));
+
+        // The save question of the exit sequence; Alt is held as a user holds it while the
+        // window manager handles F4, and released once the question is up.
+        const auto askToExit = [&]() -> QString {
+            if (!altF4) {
+                if (!sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}))
+                    return {};
+                return waitForWindow(p->processId(), BoxTitle);
+            }
+            if (!waitActive(window) || !runXdotool({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("key"), QStringLiteral("F4")}))
+                return {};
+            const QString question = waitForWindow(p->processId(), BoxTitle);
+            runXdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+            return question;
+        };
 
         // Exit, then Cancel in the question: the program goes on as before.
-        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
-        QString box = waitForWindow(p->processId(), BoxTitle);
+        QString box = askToExit();
         QVERIFY2(!box.isEmpty(), "no save question");
         QVERIFY(sendKeys(box, {QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
@@ -147,8 +177,7 @@ private slots:
         QVERIFY(QFileInfo::exists(home.workingCopy()));
 
         // Exit again and answer.
-        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
-        box = waitForWindow(p->processId(), BoxTitle);
+        box = askToExit();
         QVERIFY2(!box.isEmpty(), "no save question the second time");
         QVERIFY(sendKeys(box, {answer}));
         QVERIFY(p->waitForFinished(10000));
@@ -165,6 +194,32 @@ private slots:
         QCOMPARE(freePages(collection), QByteArray("0"));
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("LastSelectedNote")), QStringLiteral("k1"));
         QCOMPARE(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainWasMaximized")), QStringLiteral("0"));
+    }
+
+    // Yes in the exit's save question of an untitled collection opens Save As; cancelling that
+    // dialog cancels the exit too.
+    void exitCancelledInSaveAs()
+    {
+        Home home;
+        QProcess *p = home.start({});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("unsaved")));
+
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        const QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no save question");
+        QVERIFY(sendKeys(box, {QStringLiteral("y")}));
+        const QString saveAs = QStringLiteral("^Save Collection As$");
+        const QString dialog = waitForWindow(p->processId(), saveAs);
+        QVERIFY2(!dialog.isEmpty(), "no Save As dialog");
+        QVERIFY(sendKeys(dialog, {QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), saveAs).isEmpty(), 5000);
+        QTest::qWait(300); // time in which a wrongly continued exit would end the process
+        QCOMPARE(p->state(), QProcess::Running);
+        QCOMPARE(windows(p->processId(), MainTitle), QStringList{window});
+        QVERIFY(QFileInfo::exists(home.workingCopy()));
     }
 
     // A second start brings the running window forward: without a path the collection stays,
