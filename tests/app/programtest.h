@@ -102,9 +102,11 @@ public:
 
     // Starts the program in this folder. `exitWhenSettled`: it prints "settled N ms" and ends
     // once started (a second instance hands off and ends without printing it).
-    QProcess *start(const QStringList &arguments, bool exitWhenSettled = false)
+    QProcess *start(const QStringList &arguments, bool exitWhenSettled = false, const QString &workingDirectory = {})
     {
         auto *process = new QProcess;
+        if (!workingDirectory.isEmpty())
+            process->setWorkingDirectory(workingDirectory);
         m_processes.append(process);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUILLMARK_HOME"), path());

@@ -85,37 +85,61 @@ private slots:
     // opened by the first copy, anything else only brings it forward. The marker is consumed.
     void secondStartHandsOver_data()
     {
-        QTest::addColumn<QString>("argument"); // "@" stands for a second collection file
+        // Arguments of the second start: "@" stands for the second collection's full path,
+        // "@name" for its bare file name (started in its folder), "@split" for its path split
+        // at the blank into two arguments. `thenNothing`: another start without arguments
+        // follows at once, before the running copy has polled.
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("thenNothing");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("collection path") << "@" << true;
-        QTest::newRow("no argument") << "" << false;
-        QTest::newRow("minimized") << "MINIMIZED" << false;
-        QTest::newRow("missing file") << "/no/such/collection.qmk" << false;
+        QTest::newRow("collection path") << QStringList{"@"} << false << true;
+        QTest::newRow("relative path") << QStringList{"@name"} << false << true;
+        QTest::newRow("path split at its blank") << QStringList{"@split"} << false << true;
+        QTest::newRow("path, then no argument") << QStringList{"@"} << true << true;
+        QTest::newRow("no argument") << QStringList() << false << false;
+        QTest::newRow("minimized") << QStringList{"MINIMIZED"} << false << false;
+        QTest::newRow("missing file") << QStringList{"/no/such/collection.qmk"} << false << false;
     }
 
     void secondStartHandsOver()
     {
-        QFETCH(QString, argument);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, thenNothing);
         QFETCH(bool, opens);
         Home home;
         QTemporaryDir files;
-        const QString first = files.filePath(QStringLiteral("First.qmk"));
-        const QString second = files.filePath(QStringLiteral("Second Collection.qmk"));
+        QString first = files.filePath(QStringLiteral("First.qmk"));
+        QString second = files.filePath(QStringLiteral("Second Collection.qmk"));
         QVERIFY(makeCollection(first, "first"));
         QVERIFY(makeCollection(second, "second"));
+        first = QFileInfo(first).canonicalFilePath();
+        second = QFileInfo(second).canonicalFilePath();
 
         QProcess *running = home.start({first});
         QVERIFY(waitForOpened(home, first));
 
-        QStringList arguments;
-        if (!argument.isEmpty())
-            arguments << (argument == QLatin1String("@") ? second : argument);
-        // Were the hand-off to fail, this copy would print "settled" and end rather than hang.
-        QProcess *secondStart = home.start(arguments, true);
-        QVERIFY(secondStart->waitForFinished(10000));
-        QCOMPARE(secondStart->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(secondStart->exitCode(), 0);
-        QCOMPARE(secondStart->readAllStandardOutput(), QByteArray());
+        QString workingDirectory;
+        if (arguments == QStringList{QStringLiteral("@")}) {
+            arguments = QStringList{second};
+        } else if (arguments == QStringList{QStringLiteral("@name")}) {
+            arguments = QStringList{QFileInfo(second).fileName()};
+            workingDirectory = files.path();
+        } else if (arguments == QStringList{QStringLiteral("@split")}) {
+            arguments = second.split(QLatin1Char(' '));
+            QCOMPARE(arguments.size(), 2);
+        }
+        // Were the hand-off to fail, these copies would print "settled" and end rather than hang.
+        QList<QProcess *> starts{home.start(arguments, true, workingDirectory)};
+        if (thenNothing) {
+            QVERIFY(starts.first()->waitForFinished(10000));
+            starts << home.start({}, true);
+        }
+        for (QProcess *start : starts) {
+            QVERIFY(start->state() == QProcess::NotRunning || start->waitForFinished(10000));
+            QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(start->exitCode(), 0);
+            QCOMPARE(start->readAllStandardOutput(), QByteArray());
+        }
 
         // The first copy polls once a second and deletes the marker after acting on it.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(home.markerFile()), 3000);
