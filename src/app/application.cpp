@@ -231,6 +231,8 @@ SettingsAccess Application::settingsAccess()
 void Application::applySettings()
 {
     m_window->applySplitterSettings();
+    // The always-on-top state lives here until exit, which writes it back.
+    m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
     m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
     if (m_settings->isOn(Key::UseCustomTextColors)) {
         if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
@@ -321,7 +323,7 @@ void Application::shutDown()
     m_window->hide();
 
     m_handoff.stopPolling();
-    m_settings->setOn(Key::AlwaysOnTop, false);
+    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop);
     const QModelIndex current = m_window->treeView()->currentIndex();
     m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
 

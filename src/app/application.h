@@ -73,4 +73,6 @@ private:
     bool m_startingUp = false;
     bool m_closingDown = false;
     bool m_startedMinimized = false;
+    // "AlwaysOnTop" as read at start; written back by the exit sequence.
+    bool m_alwaysOnTop = false;
 };

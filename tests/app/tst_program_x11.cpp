@@ -144,6 +144,9 @@ private slots:
         const QByteArray before = records(collection);
         QVERIFY(before.contains("Dear diary"));
 
+        // A stored always-on-top state survives the exit sequence.
+        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop"), QStringLiteral("1")));
+
         QProcess *p = home.start({collection});
         const QString window = waitForWindow(p->processId(), MainTitle);
         QVERIFY2(!window.isEmpty(), "no main window");
@@ -194,6 +197,7 @@ private slots:
         QCOMPARE(freePages(collection), QByteArray("0"));
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("LastSelectedNote")), QStringLiteral("k1"));
         QCOMPARE(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainWasMaximized")), QStringLiteral("0"));
+        QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("1"));
     }
 
     // Yes in the exit's save question of an untitled collection opens Save As; cancelling that
