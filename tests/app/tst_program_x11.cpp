@@ -226,6 +226,37 @@ private slots:
         QVERIFY(QFileInfo::exists(home.workingCopy()));
     }
 
+    // A collection handed over by a second start while the running copy has unsaved changes:
+    // the save question comes first; after No the changes are gone, the first collection file
+    // is compacted as it was saved, and the handed-over collection is open.
+    void handOverWithUnsavedChanges()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString first = files.filePath(QStringLiteral("First.qmk"));
+        const QString second = files.filePath(QStringLiteral("Second.qmk"));
+        QVERIFY(makeCollection(first, "first"));
+        QVERIFY(makeCollection(second, "second"));
+        const QByteArray firstBefore = records(first);
+
+        QProcess *running = home.start({first});
+        const QString window = waitForWindow(running->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("dropped")));
+
+        QProcess *again = home.start({second});
+        QVERIFY(again->waitForFinished(10000));
+        QCOMPARE(again->exitCode(), 0);
+        const QString box = waitForWindow(running->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no save question");
+        QVERIFY(sendKeys(box, {QStringLiteral("n")}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 5000);
+        QCOMPARE(records(first), firstBefore);
+        QCOMPARE(freePages(first), QByteArray("0"));
+        QVERIFY(!QFileInfo::exists(home.markerFile()));
+        QCOMPARE(running->state(), QProcess::Running);
+    }
+
     // A second start brings the running window forward: without a path the collection stays,
     // with a path the running copy opens it.
     void secondStartBringsWindowForward()
