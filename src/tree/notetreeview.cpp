@@ -176,6 +176,7 @@ void NoteTreeView::mousePressEvent(QMouseEvent *event)
     m_pressedOnCurrent = hit.isValid() && hit == currentIndex();
 
     if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
         if (hit.isValid()) {
             if (hit == currentIndex())
                 runNodeClick(hit, hit);
