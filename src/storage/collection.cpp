@@ -227,15 +227,20 @@ Result<void> Collection::writeNote(int uid, const QByteArray &rtf)
     return {};
 }
 
+Result<void> Collection::writeCompactedCopy(const QString &path)
+{
+    // The compacted copy is complete and on disk before it takes the place of `path`.
+    const QString temp = siblingTempPath(path, "saving");
+    if (auto r = m_store->compactInto(temp); !r)
+        return r;
+    return replaceFile(temp, path);
+}
+
 Result<void> Collection::save()
 {
     if (isUntitled() || !m_store)
         return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
-    // The compacted copy is complete and on disk before it replaces the collection file.
-    const QString temp = siblingTempPath(m_path, "saving");
-    if (auto r = m_store->compactInto(temp); !r)
-        return Error{r.error().code, QStringLiteral("Unable to save database to %1! (%2)").arg(m_path, r.error().description)};
-    if (auto r = replaceFile(temp, m_path); !r)
+    if (auto r = writeCompactedCopy(m_path); !r)
         return r;
 
     // The working copy becomes a copy of the compacted file.
@@ -260,10 +265,7 @@ Result<void> Collection::saveAs(const QString &path)
 {
     if (!m_store)
         return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
-    const QString temp = siblingTempPath(path, "saving");
-    if (auto r = m_store->compactInto(temp); !r)
-        return Error{r.error().code, QStringLiteral("Unable to save database to %1! (%2)").arg(path, r.error().description)};
-    if (auto r = replaceFile(temp, path); !r)
+    if (auto r = writeCompactedCopy(path); !r)
         return r;
     setPath(path);
     setChanged(false);

@@ -84,6 +84,8 @@ signals:
 private:
     Result<void> openWorkingCopy();
     Result<void> loadTree();
+    // Writes a compacted copy of the working copy in place of `path`, atomically.
+    Result<void> writeCompactedCopy(const QString &path);
     // The file beside the working copy that names the collection while the working copy holds
     // unsaved changes; it lets the next start offer them back after a crash.
     QString sourceNotePath() const { return m_workingCopyPath + QStringLiteral(".unsaved"); }

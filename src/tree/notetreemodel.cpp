@@ -9,6 +9,31 @@ namespace {
 constexpr QChar FieldEnd(0x1F);
 constexpr QChar GroupEnd(0x1D);
 const QString EmptyTree = QStringLiteral("empty");
+
+// Visits the subtrees of `first` (in that order) in display pre-order, with an explicit
+// stack: deep chains must not grow the call stack.
+template<typename NodeT, typename Visit>
+void preOrder(std::vector<const NodeT *> first, Visit visit)
+{
+    std::vector<const NodeT *> stack(first.rbegin(), first.rend());
+    while (!stack.empty()) {
+        const NodeT *n = stack.back();
+        stack.pop_back();
+        visit(n);
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+template<typename NodeT>
+std::vector<const NodeT *> childrenOf(const NodeT *parent)
+{
+    std::vector<const NodeT *> children;
+    children.reserve(parent->children.size());
+    for (const auto &c : parent->children)
+        children.push_back(c.get());
+    return children;
+}
 } // namespace
 
 struct NoteTreeModel::Node
@@ -139,32 +164,14 @@ bool NoteTreeModel::isAncestorOf(const QModelIndex &candidate, const QModelIndex
 
 void NoteTreeModel::forEachNode(const std::function<void(const QModelIndex &)> &visit) const
 {
-    // Explicit stack: deep chains must not grow the call stack.
-    std::vector<const Node *> stack;
-    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
-        stack.push_back(it->get());
-    while (!stack.empty()) {
-        const Node *n = stack.back();
-        stack.pop_back();
-        visit(indexOf(n));
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-            stack.push_back(it->get());
-    }
+    preOrder(childrenOf(m_root.get()), [&](const Node *n) { visit(indexOf(n)); });
 }
 
 QStringList NoteTreeModel::subtreeKeys(const QModelIndex &index) const
 {
     QStringList keys;
-    if (!index.isValid())
-        return keys;
-    std::vector<const Node *> stack{nodeFrom(index)};
-    while (!stack.empty()) {
-        const Node *n = stack.back();
-        stack.pop_back();
-        keys.append(n->key);
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-            stack.push_back(it->get());
-    }
+    if (index.isValid())
+        preOrder(std::vector<const Node *>{nodeFrom(index)}, [&](const Node *n) { keys.append(n->key); });
     return keys;
 }
 
@@ -327,12 +334,7 @@ QString NoteTreeModel::toTreeRecord() const
         return EmptyTree;
     QString out;
     out.reserve(count() * 24);
-    std::vector<const Node *> stack;
-    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
-        stack.push_back(it->get());
-    while (!stack.empty()) {
-        const Node *n = stack.back();
-        stack.pop_back();
+    preOrder(childrenOf(m_root.get()), [&](const Node *n) {
         out += n->key;
         out += FieldEnd;
         out += n->text;
@@ -344,9 +346,7 @@ QString NoteTreeModel::toTreeRecord() const
         else
             out += n->parent->key;
         out += GroupEnd;
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-            stack.push_back(it->get());
-    }
+    });
     return out;
 }
 

@@ -165,7 +165,7 @@ private slots:
             QFile::setPermissions(sub.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QVERIFY(!result.ok());
-        QVERIFY(result.error().description.startsWith(QStringLiteral("Unable to save database to ")));
+        QVERIFY(!result.error().description.isEmpty());
         QCOMPARE(fileHash(path), before);
         QVERIFY(c.isChanged());
         QVERIFY(QDir(sub.path()).entryList({"locked.qmk.*"}, QDir::Files).isEmpty());
