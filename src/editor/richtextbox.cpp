@@ -125,6 +125,7 @@ void RichTextBox::setText(const QString &text)
     QTextCursor c(document());
     c.select(QTextCursor::Document);
     c.insertText(normaliseBreaks(text));
+    setTextCursor(QTextCursor(document()));
 }
 
 int RichTextBox::selStart() const
@@ -337,6 +338,10 @@ void RichTextBox::setSelBullet(bool on)
     forEachSelectedBlock([&](const QTextBlock &b) {
         QTextList *current = b.textList();
         if (on && !current) {
+            // A bulleted paragraph right in front: continue its list.
+            if (!list && b.previous().isValid() && b.previous().textList()
+                && b.previous().textList()->format().style() == QTextListFormat::ListDisc)
+                list = b.previous().textList();
             if (!list) {
                 QTextListFormat lf;
                 lf.setStyle(QTextListFormat::ListDisc);

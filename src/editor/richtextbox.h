@@ -31,14 +31,15 @@ public:
     explicit RichTextBox(QWidget *parent = nullptr);
     ~RichTextBox() override;
 
-    // The whole document as RTF. Setting it replaces the document (raising change() once);
-    // an empty value empties it, text that is not RTF is taken as plain text.
+    // The whole document as RTF. Setting it replaces the document (raising change() once) and
+    // puts the caret at the start; an empty value empties it, text that is not RTF is taken
+    // as plain text.
     QByteArray textRTF() const;
     void setTextRTF(const QByteArray &rtf);
 
     // The document as plain text, paragraphs (and line breaks) separated by CR LF. Setting it
-    // replaces the whole text in the format of the text's start; CR LF, CR and LF end
-    // paragraphs.
+    // replaces the whole text in the format of the text's start and puts the caret at the
+    // start; CR LF, CR and LF end paragraphs.
     QString text() const;
     void setText(const QString &text);
 
