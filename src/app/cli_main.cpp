@@ -23,6 +23,13 @@ int usage()
     return 2;
 }
 
+// The tool's stderr carries only its own one-line errors, not the toolkit's notes.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "quillmark-cli: %s\n", qPrintable(message));
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "quillmark-cli: %s\n", qPrintable(message));
@@ -34,6 +41,7 @@ int fail(const QString &message)
 int main(int argc, char *argv[])
 {
     // Headless unless the caller chose a platform.
+    qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
