@@ -333,7 +333,9 @@ void RtfParser::popGroup()
         --m_phantomDepth;
         return;
     }
-    if (m_stack.size() <= 1) { // the outermost group closed: the document ends here
+    if (m_stack.size() <= 2) {
+        // The document's group closed: the RTF ends here, and its last paragraph takes the
+        // paragraph format in effect at that point.
         m_done = true;
         return;
     }
