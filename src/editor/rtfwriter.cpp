@@ -171,8 +171,11 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
             .append("\\'B7\\tab}");
         m_needDelimiter = false;
     }
-    if (list && !p.bullet) // numbered lists keep their numbers as text
+    if (list && !p.bullet) { // numbered lists keep their numbers as text
+        const QTextBlock::iterator first = block.begin();
+        writeRunFormat(first.atEnd() ? block.charFormat() : first.fragment().charFormat());
         writeText(list->itemText(block) + QLatin1Char('\t'));
+    }
 }
 
 void Writer::writeRunFormat(const QTextCharFormat &format)
