@@ -210,6 +210,8 @@ private:
     void rowEnd();
     void fontTableText(const char *bytes, int length);
     void finishFontEntry();
+    int entryCodePage() const;
+    void flushEntryName();
     void colorTableText(const char *bytes, int length);
     void labelEnd(const State &label);
     int codePageOf(int font);
@@ -236,7 +238,8 @@ private:
     int m_entryFont = -1;
     int m_entryCharset = -1;
     int m_entryCodePage = 0;
-    QByteArray m_entryName;
+    QByteArray m_entryName; // bytes not decoded yet
+    QString m_entryText;    // decoded so far
     // colour table entry being read
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -344,7 +347,7 @@ void RtfParser::popGroup()
     State &parent = m_stack.back();
     switch (closed.dest) {
     case Dest::FontTable:
-        if (parent.dest != Dest::FontTable || !m_entryName.isEmpty())
+        if (parent.dest != Dest::FontTable || !m_entryName.isEmpty() || !m_entryText.isEmpty())
             finishFontEntry();
         break;
     case Dest::ListLabel:
@@ -370,6 +373,7 @@ void RtfParser::destination(Kw kw)
         m_entryCharset = -1;
         m_entryCodePage = 0;
         m_entryName.clear();
+        m_entryText.clear();
         break;
     case Kw::ColorTable:
         s.dest = Dest::ColorTable;
@@ -459,7 +463,7 @@ void RtfParser::controlWord()
         if (!hasParam)
             break;
         if (s.dest == Dest::FontTable) {
-            if (!m_entryName.isEmpty())
+            if (!m_entryName.isEmpty() || !m_entryText.isEmpty())
                 finishFontEntry();
             m_entryFont = param;
         } else {
@@ -660,6 +664,9 @@ void RtfParser::appendUnit(char16_t unit)
         target = &m_run;
     } else if (s.dest == Dest::ListLabel) {
         target = &m_label;
+    } else if (s.dest == Dest::FontTable) {
+        flushEntryName();
+        target = &m_entryText;
     } else {
         return;
     }
@@ -741,20 +748,35 @@ void RtfParser::fontTableText(const char *bytes, int length)
     }
 }
 
+int RtfParser::entryCodePage() const
+{
+    int codePage = m_entryCodePage;
+    if (codePage <= 0 && m_entryCharset >= 0)
+        codePage = RtfCodePage::forCharset(m_entryCharset);
+    return codePage;
+}
+
+void RtfParser::flushEntryName()
+{
+    if (m_entryName.isEmpty())
+        return;
+    const int codePage = entryCodePage();
+    m_decoder.decode(codePage > 0 ? codePage : m_ansiCodePage, m_entryName, m_entryText);
+    m_entryName.clear();
+}
+
 void RtfParser::finishFontEntry()
 {
-    const QByteArray raw = m_entryName.trimmed();
-    if (m_entryFont >= 0 && !raw.isEmpty()) {
-        int codePage = m_entryCodePage;
-        if (codePage <= 0 && m_entryCharset >= 0)
-            codePage = RtfCodePage::forCharset(m_entryCharset);
-        QString name;
-        m_decoder.decode(codePage > 0 ? codePage : m_ansiCodePage, raw, name);
-        m_fonts.insert(m_entryFont, FontEntry{name, codePage});
+    flushEntryName();
+    resolveSurrogate(m_entryText);
+    const QString name = m_entryText.trimmed();
+    if (m_entryFont >= 0 && !name.isEmpty()) {
+        m_fonts.insert(m_entryFont, FontEntry{name, entryCodePage()});
         m_cpFont = -2; // the code page cache may name this font
         m_formats.clear();
     }
     m_entryName.clear();
+    m_entryText.clear();
     m_entryFont = -1;
     m_entryCharset = -1;
     m_entryCodePage = 0;

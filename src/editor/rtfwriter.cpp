@@ -102,8 +102,17 @@ void Writer::controlWord(const char *word, int param)
     m_needDelimiter = true;
 }
 
-int Writer::fontIndex(const QString &family)
+int Writer::fontIndex(const QString &name)
 {
+    // A font table entry ends at ';' and readers trim its name: write what reads back.
+    QString family;
+    for (const QChar c : name) {
+        if (c != QLatin1Char(';') && c.unicode() >= 0x20)
+            family.append(c);
+    }
+    family = family.trimmed();
+    if (family.isEmpty())
+        family = m_defaultFamily.isEmpty() ? QStringLiteral("Sans Serif") : m_defaultFamily;
     int i = m_fonts.indexOf(family);
     if (i < 0) {
         m_fonts.append(family);
@@ -287,8 +296,6 @@ void Writer::writeEscapedName(const QString &name, QByteArray &out) const
 {
     for (const QChar qc : name) {
         const char16_t c = qc.unicode();
-        if (c == u';' || c < 0x20)
-            continue; // a semicolon would end the entry
         if (c == u'\\' || c == u'{' || c == u'}') {
             out.append('\\').append(char(c));
         } else if (c < 0x80) {
