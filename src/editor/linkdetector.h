@@ -25,6 +25,12 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const { return m_enabled; }
 
+    // Around replacing the whole document (QTextDocument::clear() inside): the links' extra
+    // selections are dropped first, since Qt must not clear a document under extra-selection
+    // cursors, and the new document is scanned once at the end.
+    void beginReplace();
+    void endReplace();
+
     // The link that holds the character at `position` (a document position), if any; the
     // returned start is a document position too.
     std::optional<LinkScanner::Link> linkAt(int position) const;
@@ -34,10 +40,14 @@ public:
 
 private:
     void onContentsChange(int from, int removed, int added);
+    void onContentsChanged();
     void rescan(int from, int to);
     void rebuild();
 
     QTextEdit *m_edit;
     bool m_enabled = false;
+    bool m_replacing = false;
     int m_blockCount = 0;
+    int m_dirtyFrom = -1; // document range changed since the last scan; -1: none
+    int m_dirtyTo = -1;
 };

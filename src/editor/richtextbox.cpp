@@ -102,6 +102,7 @@ QByteArray RichTextBox::textRTF() const
 void RichTextBox::setTextRTF(const QByteArray &rtf)
 {
     ++m_silent;
+    m_links->beginReplace();
     if (rtf.isEmpty()) {
         document()->clear();
     } else if (RtfReader::looksLikeRtf(rtf)) {
@@ -110,6 +111,7 @@ void RichTextBox::setTextRTF(const QByteArray &rtf)
         document()->clear();
         QTextCursor(document()).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
     }
+    m_links->endReplace();
     --m_silent;
     setTextCursor(QTextCursor(document()));
     emit change();
@@ -433,8 +435,10 @@ Result<void> RichTextBox::loadFile(const QString &path, int type)
         setTextRTF(data);
     } else {
         ++m_silent;
+        m_links->beginReplace();
         document()->clear();
         QTextCursor(document()).insertText(normaliseBreaks(decodeText(data)));
+        m_links->endReplace();
         --m_silent;
         setTextCursor(QTextCursor(document()));
         emit change();

@@ -31,7 +31,9 @@ public:
     explicit RichTextBox(QWidget *parent = nullptr);
     ~RichTextBox() override;
 
-    // The whole document as RTF. Setting it replaces the document (raising change() once) and
+    // The whole document as RTF. Replace the document through this (or loadFile()), not
+    // through document()->clear(): link detection must step aside first. Setting it replaces
+    // the document (raising change() once) and
     // puts the caret at the start; an empty value empties it, text that is not RTF is taken
     // as plain text.
     QByteArray textRTF() const;

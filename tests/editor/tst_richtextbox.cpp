@@ -346,6 +346,29 @@ private slots:
         QCOMPARE(box.linkDetector()->linkAt(33)->url, QStringLiteral("mailto:a.b@example.com"));
     }
 
+    void replacingTheDocumentUnderShownLinks()
+    {
+        // Qt must not clear a document under extra-selection cursors (heap corruption): the
+        // box replaces documents with the links stepped aside.
+        RichTextBox maker;
+        for (int i = 0; i < 200; ++i)
+            maker.setSelText(QStringLiteral("item %1 www.example.org/%1 more text\n").arg(i));
+        maker.setSelStart(0);
+        maker.setSelLength(1 << 20);
+        maker.setSelBullet(true);
+        const QByteArray rtf = maker.textRTF();
+        RichTextBox box;
+        box.setLinkDetection(true);
+        box.show();
+        for (int round = 0; round < 4; ++round) {
+            box.setTextRTF(rtf);
+            QCOMPARE(box.linkDetector()->links().size(), 200);
+            QCOMPARE(box.extraSelections().size(), 200);
+            box.setSelStart(5);
+            QTest::keyClicks(&box, QStringLiteral("x"));
+        }
+    }
+
     void linksFollowEdits()
     {
         RichTextBox box;
