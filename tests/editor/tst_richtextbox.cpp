@@ -2,6 +2,7 @@
 #include "editor/linkdetector.h"
 #include "editor/richtextbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -360,12 +361,17 @@ private slots:
         RichTextBox box;
         box.setLinkDetection(true);
         box.show();
+        box.resize(600, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
         for (int round = 0; round < 4; ++round) {
             box.setTextRTF(rtf);
+            (void)box.document()->documentLayout()->documentSize();
+            QCoreApplication::processEvents();
             QCOMPARE(box.linkDetector()->links().size(), 200);
             QCOMPARE(box.extraSelections().size(), 200);
             box.setSelStart(5);
             QTest::keyClicks(&box, QStringLiteral("x"));
+            QCoreApplication::processEvents();
         }
     }
 
