@@ -22,9 +22,11 @@ class QTextDocument;
 //   \ql and \qj -> no alignment property (left). Block indent() stays 0.
 // - Bullets: a bulleted paragraph (\pn with \pnlvlblt, or a \pntext/\listtext label that is a
 //   bullet sign) becomes a member of a QTextList with style QTextListFormat::ListDisc and list
-//   indent 0; consecutive bulleted paragraphs share one list. The label itself is not text.
-//   Its indents stay in the block format as above. A numbered label ("1." and the tab) stays
-//   in the text as it was shown; the paragraph is no list member.
+//   indent 1, exactly what QTextCursor::createList(ListDisc) makes; consecutive bulleted
+//   paragraphs share one list. The label itself is not text. \li and \fi stay in the block
+//   format as above, so Qt shows a bulleted paragraph one list level (40 px) further in than
+//   \li says; in exchange list and margins round-trip unchanged both ways. A numbered label
+//   ("1." and the tab) stays in the text as it was shown; the paragraph is no list member.
 // - Tables: cell text in order, cells of a row separated by a tab, each row a paragraph.
 // - \line -> U+2028, \tab -> tab, \~ -> U+00A0, \- -> U+00AD, \_ -> U+2011; other control
 //   characters in the text (U+001F as a marker, say) are kept.

@@ -141,14 +141,17 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
         p.align = 2;
     else if (h & (Qt::AlignRight | Qt::AlignTrailing))
         p.align = 1; // justified text is written as left aligned, as it is read
-    int levels = bf.indent();
     QTextList *list = block.textList();
-    if (list)
+    p.bullet = list && isBulletStyle(list->format().style());
+    // Block indent levels (from pasted HTML, say) show as margin: write them into \li. The
+    // level of a bullet list is the list's own (the reader gives every bullet list one); a
+    // numbered list is written as plain paragraphs, so its level goes into \li too.
+    int levels = bf.indent();
+    if (list && !p.bullet)
         levels += list->format().indent();
     p.left = toTwips(bf.leftMargin() + levels * m_doc->indentWidth());
     p.right = toTwips(bf.rightMargin());
     p.first = toTwips(bf.textIndent());
-    p.bullet = list && isBulletStyle(list->format().style());
 
     if (m_firstParagraph || !(p == m_para)) {
         controlWord("pard");

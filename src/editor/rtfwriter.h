@@ -19,11 +19,10 @@ class QTextDocument;
 // size of its own is written in the document's default font.
 //
 // Mapping back from the document is the reader's (see rtfreader.h): leftMargin, rightMargin
-// and textIndent (pixels) become \li, \ri and \fi (twips, times 15). A paragraph in a list
-// counts the indent levels of block and list into \li (levels times the document's
-// indentWidth, 40 px): a list made with QTextCursor::createList(ListDisc) (level 1) on a
-// block with margin 0 is written \li600 and reads back as leftMargin 40 with list indent 0,
-// which shows the same. Disc, circle and square lists are written as bullets (\pntext with a
+// and textIndent (pixels) become \li, \ri and \fi (twips, times 15). A bullet list's own
+// indent level is not written (the reader gives every bullet list Qt's one level back); block
+// indent levels and the level of a numbered list count into \li (levels times the document's
+// indentWidth, 40 px). Disc, circle and square lists are written as bullets (\pntext with a
 // Symbol bullet and a tab, then {\*\pn\pnlvlblt...}); numbered lists are written with their
 // numbers as text. Justified paragraphs are written left aligned.
 namespace RtfWriter {

@@ -45,15 +45,20 @@ inline QString describeChar(const QTextCharFormat &f, const QFont *defaults = nu
     return parts.join(QLatin1Char(' '));
 }
 
-// The paragraph properties the RTF codec carries (pixels), as text. `effective`: indent levels
-// of block and list count into the left margin, and every unordered list is a bullet list, as
-// the codec writes them.
+// The paragraph properties the RTF codec carries (pixels), as text. `effective`: in twips as
+// the codec writes them: block indent levels and those of a numbered list count into the left
+// margin, and every unordered list is a bullet list.
 inline QString describeBlock(const QTextBlock &block, bool effective = false)
 {
     const QTextBlockFormat f = block.blockFormat();
     QTextList *list = block.textList();
     if (effective) {
-        const int levels = f.indent() + (list ? list->format().indent() : 0);
+        const QTextListFormat::Style style = list ? list->format().style()
+                                                  : QTextListFormat::ListStyleUndefined;
+        const bool bullet = style == QTextListFormat::ListDisc
+                            || style == QTextListFormat::ListCircle
+                            || style == QTextListFormat::ListSquare;
+        const int levels = f.indent() + (list && !bullet ? list->format().indent() : 0);
         const qreal left = f.leftMargin() + levels * block.document()->indentWidth();
         QStringList parts;
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
@@ -67,10 +72,7 @@ inline QString describeBlock(const QTextBlock &block, bool effective = false)
             parts << QStringLiteral("ri=") + QString::number(qRound(f.rightMargin() * 15));
         if (qRound(f.textIndent() * 15) != 0)
             parts << QStringLiteral("fi=") + QString::number(qRound(f.textIndent() * 15));
-        const QTextListFormat::Style style = list ? list->format().style()
-                                                  : QTextListFormat::ListStyleUndefined;
-        if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-            || style == QTextListFormat::ListSquare)
+        if (bullet)
             parts << QStringLiteral("bullet");
         return parts.join(QLatin1Char(' '));
     }
@@ -90,7 +92,8 @@ inline QString describeBlock(const QTextBlock &block, bool effective = false)
         parts << QStringLiteral("indent=") + QString::number(f.indent());
     if (list)
         parts << (list->format().style() == QTextListFormat::ListDisc ? QStringLiteral("bullet")
-                                                                     : QStringLiteral("list"));
+                                                                     : QStringLiteral("list"))
+                     + QString::number(list->format().indent());
     return parts.join(QLatin1Char(' '));
 }
 

@@ -70,7 +70,7 @@ void TstRtfReader::fixtures_data()
         << lo << "Indented paragraph with hanging indent"
         << "font=Liberation Serif pt=12|li=96 fi=-48" << true;
     QTest::newRow("lo bullet") << lo << "First bullet"
-                               << "font=Liberation Serif pt=12|li=47.2667 fi=-18.8667 bullet"
+                               << "font=Liberation Serif pt=12|li=47.2667 fi=-18.8667 bullet1"
                                << true;
     QTest::newRow("lo numbered keeps its number")
         << lo << "1.\tNumbered one" << "font=Liberation Serif pt=12|li=47.2667 fi=-18.8667"
@@ -92,7 +92,7 @@ void TstRtfReader::fixtures_data()
     QTest::newRow("abi right") << abi << "Right aligned" << "font=DejaVu Sans pt=10.5|right"
                                << true;
     QTest::newRow("abi bullet") << abi << "Second bullet"
-                                << "font=Liberation Serif pt=12|li=48 fi=-28.7333 bullet"
+                                << "font=Liberation Serif pt=12|li=48 fi=-28.7333 bullet1"
                                 << true;
     QTest::newRow("abi numbered") << abi << "Numbered one"
                                   << "font=Liberation Serif pt=12|li=48 fi=-28.7333" << true;
@@ -121,7 +121,7 @@ void TstRtfReader::fixtures_data()
     QTest::newRow("re no colour of its own") << re << "auto" << "font=Trebuchet MS pt=9|li=10"
                                              << false;
     QTest::newRow("re bullet") << re << "second bullet"
-                               << "font=Trebuchet MS pt=10.5|li=48 fi=-24 bullet" << true;
+                               << "font=Trebuchet MS pt=10.5|li=48 fi=-24 bullet1" << true;
     QTest::newRow("re cp1250") << re << QString::fromUtf8("Šč") << "font=Arial CE pt=10.5|li=10 ri=20"
                                << false;
     QTest::newRow("re cp1251") << re << QString::fromUtf8("Жук") << "font=Arial Cyr pt=10.5|li=10 ri=20"
@@ -241,9 +241,9 @@ void TstRtfReader::inlineRtf_data()
         "pt=12|");
     row("pn bullet", "{\\rtf1\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}"
                      "\\fi-360\\li720 item\\par}",
-        "item", "pt=12|li=48 fi=-24 bullet");
+        "item", "pt=12|li=48 fi=-24 bullet1");
     row("listtext bullet before pard", "{\\rtf1{\\listtext \\bullet\\tab}\\pard\\ls1 item\\par}",
-        "item", "pt=12|bullet");
+        "item", "pt=12|bullet1");
     row("listtext number kept", "{\\rtf1{\\listtext 1.\\tab}\\ls1 item\\par}", "1.\titem",
         "pt=12|");
     row("table cells", "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"

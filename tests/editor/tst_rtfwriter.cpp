@@ -88,7 +88,7 @@ private slots:
 };
 
 // The exact bytes of a small note: the header, "\par" at the start of a line after CR LF,
-// cp1252 as \'hh and the rest as \uN?, bullets as \pntext/\pn, the list level in \li.
+// cp1252 as \'hh and the rest as \uN?, bullets as \pntext/\pn.
 void TstRtfWriter::richEditStyle()
 {
     QTextDocument doc;
@@ -101,7 +101,7 @@ void TstRtfWriter::richEditStyle()
         "\\u1046?\\u-10179?\\u-8704?\\tab 1\r\n"
         "\\par\\pard\\qc\\cf1 red\\cf2  black\\cf0  auto\r\n"
         "\\par\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
-        "\\li600 one\r\n"
+        "one\r\n"
         "\\par{\\pntext\\f1\\'B7\\tab}two\r\n"
         "\\par\\pard\\fs21\r\n"
         "\\par\r\n}\r\n";
