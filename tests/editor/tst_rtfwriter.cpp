@@ -106,6 +106,11 @@ void TstRtfWriter::richEditStyle()
         "\\par\\pard\\fs21\r\n"
         "\\par\r\n}\r\n";
     QCOMPARE(RtfWriter::write(&doc), expected);
+
+    // The bullets come back as the editor made them: a ListDisc list of one level.
+    QTextDocument back;
+    RtfReader::read(expected, &back);
+    QCOMPARE(describeBlock(back.findBlockByNumber(2)), QStringLiteral("bullet1"));
 }
 
 void TstRtfWriter::roundTrip_data()
