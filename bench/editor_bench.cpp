@@ -185,7 +185,7 @@ int main(int argc, char *argv[])
         records->write(1, rtf);
         RichTextBox box;
         box.resize(800, 600);
-        box.setLinkDetection(qEnvironmentVariableIsEmpty("NOLINKS"));
+        box.setLinkDetection(true);
         box.show();
         NoteEditorController controller(
             box, [&] { return records; }, [] { return std::optional<int>(1); },

@@ -338,8 +338,10 @@ void RichTextBox::setSelBullet(bool on)
 {
     QTextList *list = nullptr;
     forEachSelectedBlock([&](const QTextBlock &b) {
-        QTextList *current = b.textList();
+        QTextList *current = FormatState::isBulleted(b) ? b.textList() : nullptr;
         if (on && !current) {
+            if (b.textList()) // a numbered paragraph becomes a bulleted one
+                b.textList()->remove(b);
             // A bulleted paragraph right in front: continue its list.
             if (!list && b.previous().isValid() && b.previous().textList()
                 && b.previous().textList()->format().style() == QTextListFormat::ListDisc)
@@ -369,9 +371,13 @@ std::optional<int> RichTextBox::selIndent() const
 void RichTextBox::setSelIndent(int twips)
 {
     forEachSelectedBlock([&](const QTextBlock &b) {
+        // Indent levels are folded into the margin, which then says it all.
         QTextBlockFormat f;
         const double hanging = -b.blockFormat().textIndent();
-        f.setLeftMargin(double(twips) / FormatState::TwipsPerPixel + hanging);
+        f.setIndent(0);
+        f.setLeftMargin(double(twips) / FormatState::TwipsPerPixel + hanging
+                        - (FormatState::leftEdge(b) - b.blockFormat().leftMargin()
+                           - b.blockFormat().indent() * document()->indentWidth()));
         QTextCursor(b).mergeBlockFormat(f);
     });
 }
@@ -385,10 +391,13 @@ void RichTextBox::setSelHangingIndent(int twips)
 {
     forEachSelectedBlock([&](const QTextBlock &b) {
         const QTextBlockFormat old = b.blockFormat();
-        const double firstLine = old.leftMargin() + old.textIndent();
+        const double listLevel = FormatState::leftEdge(b) - old.leftMargin()
+            - old.indent() * document()->indentWidth();
+        const double firstLine = FormatState::leftEdge(b) + old.textIndent();
         const double hanging = double(twips) / FormatState::TwipsPerPixel;
         QTextBlockFormat f;
-        f.setLeftMargin(firstLine + hanging);
+        f.setIndent(0);
+        f.setLeftMargin(firstLine + hanging - listLevel);
         f.setTextIndent(-hanging);
         QTextCursor(b).mergeBlockFormat(f);
     });

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 
 namespace {
 // The mime-data hooks are protected in QTextEdit; the tests reach them the way paste and drop do.
@@ -158,6 +159,37 @@ private slots:
         QCOMPARE(box.document()->findBlock(5).blockFormat().indent(), 0);
         box.setSelStart(0);
         QCOMPARE(box.selBullet(), std::optional<bool>(true));
+    }
+
+    void numberedListsAndIndentLevels()
+    {
+        // Pasted HTML brings numbered lists and indent levels: a numbered paragraph is no
+        // bullet, and levels count into the indent as the RTF writer writes them.
+        RichTextBox box;
+        box.setText(QStringLiteral("one\ntwo"));
+        QTextCursor c(box.document());
+        QTextListFormat numbered;
+        numbered.setStyle(QTextListFormat::ListDecimal);
+        numbered.setIndent(1);
+        c.createList(numbered);
+        QTextBlockFormat levels;
+        levels.setIndent(2);
+        QTextCursor(box.document()->lastBlock()).mergeBlockFormat(levels);
+        box.setSelStart(0);
+        QCOMPARE(box.selBullet(), std::optional<bool>(false));
+        QCOMPARE(box.selIndent(), std::optional<int>(600)); // one level of 40 px
+        box.setSelStart(5);
+        QCOMPARE(box.selIndent(), std::optional<int>(1200));
+        box.setSelIndent(150);
+        QCOMPARE(box.selIndent(), std::optional<int>(150));
+        QCOMPARE(box.document()->lastBlock().blockFormat().indent(), 0);
+        box.setSelStart(0);
+        box.setSelHangingIndent(300);
+        QCOMPARE(box.selIndent(), std::optional<int>(600));
+        QCOMPARE(box.selHangingIndent(), std::optional<int>(300));
+        box.setSelBullet(true);
+        QCOMPARE(box.selBullet(), std::optional<bool>(true));
+        QCOMPARE(box.document()->begin().textList()->format().style(), QTextListFormat::ListDisc);
     }
 
     void find_data()
