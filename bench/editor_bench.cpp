@@ -197,9 +197,9 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents();
         });
         report("Show note (load, layout settled)", size, showMs, "budget 1 MB: 500 ms", 500);
-        const double setMs = medianMs([&] { box.setTextRTF(rtf); });
-        report("  of which setTextRTF (no layout)", size, setMs, "show note", showMs);
-        report("  the rest: record, layout, paint", size, showMs - setMs, "show note", showMs);
+        // A shown box lays the document out inside setTextRTF (Qt's layout of the whole
+        // change); reading alone is the "TextRTF read" line.
+        report("  of which layout, paint, record", size, showMs - readMs, "show note", showMs);
 
         // One character typed in the middle: the box's change reaches the record.
         QTextCursor middle(box.document());
