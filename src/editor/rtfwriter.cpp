@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTextBlock>
@@ -15,7 +16,7 @@
 
 namespace {
 
-struct RunFormat {
+struct RunFormat { // what a run is written with
     int font = -1;
     int halfPoints = -1;
     int color = 0; // 0: no colour of its own (\cf0, the automatic entry)
@@ -68,6 +69,8 @@ private:
     void writeBlock(const QTextBlock &block, int start, int end, bool mark);
     void writeParagraphFormat(const QTextBlock &block);
     void writeRunFormat(const QTextCharFormat &format);
+    RunFormat runFormat(const QTextCharFormat &format);
+    void switchTo(const RunFormat &r);
     void writeText(const QString &text);
     void writeEscapedName(const QString &name, QByteArray &out) const;
     void controlWord(const char *word);
@@ -84,6 +87,7 @@ private:
     QStringList m_fonts;
     QList<QRgb> m_colors;
     RunFormat m_run;
+    QHash<int, RunFormat> m_runFormats; // by the document's character format index
     ParaFormat m_para;
     bool m_firstParagraph = true;
     bool m_usesBullets = false;
@@ -192,6 +196,11 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
 
 void Writer::writeRunFormat(const QTextCharFormat &format)
 {
+    switchTo(runFormat(format));
+}
+
+RunFormat Writer::runFormat(const QTextCharFormat &format)
+{
     RunFormat r;
     QString family;
     const QStringList families = format.fontFamilies().toStringList();
@@ -211,7 +220,11 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
     r.italic = format.fontItalic();
     r.underline = format.fontUnderline();
     r.strike = format.fontStrikeOut();
+    return r;
+}
 
+void Writer::switchTo(const RunFormat &r)
+{
     if (r.color != m_run.color)
         controlWord("cf", r.color);
     if (r.bold != m_run.bold)
@@ -232,8 +245,28 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
 void Writer::writeText(const QString &text)
 {
     static const char Hex[] = "0123456789abcdef";
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Plain ASCII goes out in one piece.
+        qsizetype j = i;
+        while (j < n && units[j] >= 0x20 && units[j] < 0x7F && units[j] != u'\\'
+               && units[j] != u'{' && units[j] != u'}')
+            ++j;
+        if (j > i) {
+            if (m_needDelimiter) {
+                m_body.append(' ');
+                m_needDelimiter = false;
+            }
+            const qsizetype start = m_body.size();
+            m_body.resize(start + (j - i));
+            char *out = m_body.data() + start;
+            for (qsizetype k = i; k < j; ++k)
+                *out++ = char(units[k]);
+            i = j - 1;
+            continue;
+        }
+        const char16_t c = units[i];
         switch (c) {
         case u'\\': m_body.append("\\\\"); m_needDelimiter = false; continue;
         case u'{': m_body.append("\\{"); m_needDelimiter = false; continue;
@@ -282,8 +315,14 @@ void Writer::writeBlock(const QTextBlock &block, int start, int end, bool mark)
         const int to = qMin(fe, end);
         if (from >= to)
             continue;
-        writeRunFormat(fragment.charFormat());
-        writeText(fragment.text().mid(from - fs, to - from));
+        // Runs of one format share a format index: look the format up once.
+        const int formatIndex = fragment.charFormatIndex();
+        auto known = m_runFormats.constFind(formatIndex);
+        if (known == m_runFormats.constEnd())
+            known = m_runFormats.insert(formatIndex, runFormat(fragment.charFormat()));
+        switchTo(*known);
+        const QString text = fragment.text();
+        writeText(from == fs && to == fe ? text : text.mid(from - fs, to - from));
         wroteText = true;
     }
     if (!mark)
@@ -348,6 +387,7 @@ QByteArray Writer::write(int start, int end, bool finalMark)
         block = block.next();
     }
     QByteArray out = header();
+    out.reserve(out.size() + m_body.size() + 8);
     out.append(m_body);
     out.append("\r\n}\r\n");
     return out;
