@@ -85,7 +85,9 @@ private:
     QByteArray m_body;
     bool m_needDelimiter = false;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
     RunFormat m_run;
     QHash<int, RunFormat> m_runFormats; // by the document's character format index
     ParaFormat m_para;
@@ -117,23 +119,25 @@ int Writer::fontIndex(const QString &name)
     family = family.trimmed();
     if (family.isEmpty())
         family = m_defaultFamily.isEmpty() ? QStringLiteral("Sans Serif") : m_defaultFamily;
-    int i = m_fonts.indexOf(family);
-    if (i < 0) {
-        m_fonts.append(family);
-        i = int(m_fonts.size()) - 1;
-    }
+    const auto known = m_fontIndex.constFind(family);
+    if (known != m_fontIndex.constEnd())
+        return *known;
+    m_fonts.append(family);
+    const int i = int(m_fonts.size()) - 1;
+    m_fontIndex.insert(family, i);
     return i;
 }
 
 int Writer::colorIndex(QRgb rgb)
 {
     rgb &= 0xFFFFFF;
-    int i = int(m_colors.indexOf(rgb));
-    if (i < 0) {
-        m_colors.append(rgb);
-        i = int(m_colors.size()) - 1;
-    }
-    return i + 1; // entry 0 is the automatic colour
+    const auto known = m_colorIndex.constFind(rgb);
+    if (known != m_colorIndex.constEnd())
+        return *known;
+    m_colors.append(rgb);
+    const int i = int(m_colors.size()); // entry 0 is the automatic colour
+    m_colorIndex.insert(rgb, i);
+    return i;
 }
 
 void Writer::writeParagraphFormat(const QTextBlock &block)
