@@ -52,7 +52,6 @@ constexpr RtfKeyword Keywords[] = {
     {"tab", RtfKw::Tab}, {"tc", RtfKw::Skip}, {"tcn", RtfKw::Skip}, {"template", RtfKw::Skip},
     {"title", RtfKw::Skip}, {"txe", RtfKw::Skip},
     {"u", RtfKw::Unicode}, {"uc", RtfKw::UnicodeSkip}, {"ud", RtfKw::Ud}, {"ul", RtfKw::Underline},
-    {"ulc", RtfKw::Skip}, // underline colour: a parameter word, handled below
     {"uld", RtfKw::Underline}, {"uldash", RtfKw::Underline}, {"uldashd", RtfKw::Underline},
     {"uldashdd", RtfKw::Underline}, {"uldb", RtfKw::Underline}, {"ulhair", RtfKw::Underline},
     {"ulhwave", RtfKw::Underline}, {"ulldash", RtfKw::Underline}, {"ulnone", RtfKw::UnderlineNone},

@@ -334,8 +334,6 @@ void RtfParser::controlWord()
     }
     const RtfKw kw = keyword->kw;
     if (kw == RtfKw::Skip) {
-        if (std::strcmp(word, "ulc") == 0) // underline colour: not a destination
-            return;
         skipCurrentGroup();
         return;
     }
