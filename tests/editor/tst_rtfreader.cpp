@@ -84,6 +84,7 @@ void TstRtfReader::fixtures_data()
 
     const QString abi = QStringLiteral("abiword.rtf");
     QTest::newRow("abi bold") << abi << "bold" << "font=DejaVu Serif pt=12 b|" << false;
+    QTest::newRow("abi italic") << abi << "italic" << "font=DejaVu Serif pt=12 i|" << false;
     QTest::newRow("abi underline") << abi << "underline" << "font=DejaVu Serif pt=12 u|"
                                    << false;
     QTest::newRow("abi strike") << abi << "strike" << "font=DejaVu Serif pt=12 s|" << false;
@@ -102,6 +103,8 @@ void TstRtfReader::fixtures_data()
 
     const QString pandoc = QStringLiteral("pandoc.rtf");
     QTest::newRow("pandoc bold") << pandoc << "bold" << "font=Helvetica pt=12 b|" << false;
+    QTest::newRow("pandoc italic") << pandoc << "italic" << "font=Helvetica pt=12 i|" << false;
+    QTest::newRow("pandoc strike") << pandoc << "strike" << "font=Helvetica pt=12 s|" << false;
     QTest::newRow("pandoc code font") << pandoc << "code" << "font=Courier pt=12|" << false;
     QTest::newRow("pandoc bullet as text")
         << pandoc << QString::fromUtf8("•\tFirst bullet") << "font=Helvetica pt=12|li=24 fi=-24"
