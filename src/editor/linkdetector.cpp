@@ -23,10 +23,18 @@ QList<LinkScanner::Link> storedLinks(const QTextBlock &block)
 
 LinkDetector::LinkDetector(QTextEdit *edit) : QObject(edit), m_edit(edit)
 {
-    connect(edit->document(), &QTextDocument::contentsChange, this,
-            &LinkDetector::onContentsChange);
-    connect(edit->document(), &QTextDocument::contentsChanged, this,
-            &LinkDetector::onContentsChanged);
+    watch(edit->document());
+}
+
+void LinkDetector::watch(QTextDocument *doc)
+{
+    if (m_doc == doc)
+        return;
+    if (m_doc)
+        disconnect(m_doc, nullptr, this, nullptr);
+    m_doc = doc;
+    connect(doc, &QTextDocument::contentsChange, this, &LinkDetector::onContentsChange);
+    connect(doc, &QTextDocument::contentsChanged, this, &LinkDetector::onContentsChanged);
 }
 
 void LinkDetector::setEnabled(bool on)
@@ -54,6 +62,7 @@ void LinkDetector::beginReplace()
 
 void LinkDetector::endReplace()
 {
+    watch(m_edit->document());
     m_replacing = false;
     m_dirtyFrom = m_dirtyTo = -1;
     if (!m_enabled)

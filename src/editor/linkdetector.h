@@ -4,9 +4,11 @@
 #include "editor/linkscanner.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
+class QTextDocument;
 class QTextEdit;
 
 // Shows the web and mail addresses of a text edit's document as links without changing the
@@ -25,9 +27,9 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const { return m_enabled; }
 
-    // Around replacing the whole document (QTextDocument::clear() inside): the links' extra
-    // selections are dropped first, since Qt must not clear a document under extra-selection
-    // cursors, and the new document is scanned once at the end.
+    // Around replacing the edit's document (QTextEdit::setDocument) or its whole content: the
+    // links' extra selections, which hold cursors into the old content, are dropped first;
+    // the new document is then watched and scanned once.
     void beginReplace();
     void endReplace();
 
@@ -44,7 +46,10 @@ private:
     void rescan(int from, int to);
     void rebuild();
 
+    void watch(QTextDocument *doc);
+
     QTextEdit *m_edit;
+    QPointer<QTextDocument> m_doc; // the document whose changes are watched
     bool m_enabled = false;
     bool m_replacing = false;
     int m_blockCount = 0;

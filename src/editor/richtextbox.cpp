@@ -83,11 +83,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(true);
     m_backColor = FormatState::colorNumber(palette().color(QPalette::Base));
     m_links = new LinkDetector(this);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (m_silent == 0)
-            emit change();
-    });
-    connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
+    replaceDocument(newDocument());
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::onSelectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::onSelectionMoved);
 }
@@ -101,19 +97,43 @@ QByteArray RichTextBox::textRTF() const
 
 void RichTextBox::setTextRTF(const QByteArray &rtf)
 {
-    ++m_silent;
+    QTextDocument *fresh = newDocument();
+    if (RtfReader::looksLikeRtf(rtf))
+        RtfReader::read(rtf, fresh);
+    else if (!rtf.isEmpty())
+        QTextCursor(fresh).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
+    replaceDocument(fresh);
+}
+
+// An empty document set up as the box's own: default font, no undo.
+QTextDocument *RichTextBox::newDocument() const
+{
+    auto *doc = new QTextDocument(const_cast<RichTextBox *>(this));
+    doc->setDefaultFont(document()->defaultFont());
+    doc->setUndoRedoEnabled(false);
+    doc->setIndentWidth(document()->indentWidth());
+    doc->setDocumentMargin(document()->documentMargin());
+    return doc;
+}
+
+void RichTextBox::replaceDocument(QTextDocument *fresh)
+{
+    QTextDocument *old = document();
+    // Documents the box made are its children; Qt deletes only the one it made itself.
+    const bool ownsOld = old->parent() == this;
     m_links->beginReplace();
-    if (rtf.isEmpty()) {
-        document()->clear();
-    } else if (RtfReader::looksLikeRtf(rtf)) {
-        RtfReader::read(rtf, document());
-    } else {
-        document()->clear();
-        QTextCursor(document()).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
-    }
+    disconnect(old, nullptr, this, nullptr);
+    setDocument(fresh);
+    connect(fresh, &QTextDocument::contentsChanged, this, [this] {
+        if (m_silent == 0)
+            emit change();
+    });
+    connect(fresh, &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
     m_links->endReplace();
-    --m_silent;
-    setTextCursor(QTextCursor(document()));
+    if (ownsOld)
+        old->deleteLater();
+    m_mayHaveObjects = fresh->toRawText().contains(QChar::ObjectReplacementCharacter);
+    setTextCursor(QTextCursor(fresh));
     emit change();
 }
 
@@ -443,14 +463,9 @@ Result<void> RichTextBox::loadFile(const QString &path, int type)
     if (type != TextFile && RtfReader::looksLikeRtf(data)) {
         setTextRTF(data);
     } else {
-        ++m_silent;
-        m_links->beginReplace();
-        document()->clear();
-        QTextCursor(document()).insertText(normaliseBreaks(decodeText(data)));
-        m_links->endReplace();
-        --m_silent;
-        setTextCursor(QTextCursor(document()));
-        emit change();
+        QTextDocument *fresh = newDocument();
+        QTextCursor(fresh).insertText(normaliseBreaks(decodeText(data)));
+        replaceDocument(fresh);
     }
     return {};
 }
