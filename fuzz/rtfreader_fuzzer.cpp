@@ -34,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cursor.setPosition(1);
     RtfReader::insert(rtf, cursor);
 
+    // Copying a part and pasting it elsewhere.
+    QTextCursor part(&doc);
+    part.setPosition(int(size % unsigned(doc.characterCount())));
+    part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    RtfReader::insert(RtfWriter::writeSelection(part), cursor);
+
     // Write, read, write: the same bytes.
     const QByteArray first = RtfWriter::write(&doc);
     QTextDocument back;
