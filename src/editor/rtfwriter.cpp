@@ -46,9 +46,24 @@ bool isBulletStyle(QTextListFormat::Style style)
            || style == QTextListFormat::ListSquare;
 }
 
+// The reader's limits: what is written must read back unchanged.
+constexpr int MaxTwips = 31680;
+constexpr int MaxHalfPoints = 3276;
+
 int toTwips(qreal pixels)
 {
-    return qRound(pixels * 15.0); // 96 dpi: 15 twips a pixel
+    const qreal twips = pixels * 15.0; // 96 dpi: 15 twips a pixel
+    if (!(twips > -MaxTwips)) // NaN included
+        return twips > 0 ? MaxTwips : (twips < 0 ? -MaxTwips : 0);
+    return twips < MaxTwips ? qRound(twips) : MaxTwips;
+}
+
+int toHalfPoints(qreal points)
+{
+    if (!(points > 0))
+        return 0;
+    const qreal half = points * 2;
+    return half < MaxHalfPoints ? qMax(1, qRound(half)) : MaxHalfPoints;
 }
 
 class Writer
@@ -58,7 +73,9 @@ public:
     {
         const QFont font = doc->defaultFont();
         m_defaultFamily = font.family();
-        m_defaultHalfPoints = font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 24;
+        m_defaultHalfPoints = toHalfPoints(font.pointSizeF());
+        if (m_defaultHalfPoints == 0)
+            m_defaultHalfPoints = 24; // a pixel-sized default font: the RTF default, 12 pt
     }
 
     // Writes the text between the document positions `start` and `end`; a paragraph mark
@@ -92,7 +109,6 @@ private:
     QHash<int, RunFormat> m_runFormats; // by the document's character format index
     ParaFormat m_para;
     bool m_firstParagraph = true;
-    bool m_usesBullets = false;
     int m_symbolFont = -1;
 };
 
@@ -164,7 +180,6 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
     if (m_firstParagraph || !(p == m_para)) {
         controlWord("pard");
         if (p.bullet) {
-            m_usesBullets = true;
             if (m_symbolFont < 0)
                 m_symbolFont = fontIndex(QStringLiteral("Symbol"));
             // the label for readers without lists, then the list properties
@@ -215,8 +230,9 @@ RunFormat Writer::runFormat(const QTextCharFormat &format)
     if (family.isEmpty())
         family = m_defaultFamily;
     r.font = fontIndex(family);
-    const qreal points = format.fontPointSize();
-    r.halfPoints = points > 0 ? qRound(points * 2) : m_defaultHalfPoints;
+    r.halfPoints = toHalfPoints(format.fontPointSize());
+    if (r.halfPoints == 0)
+        r.halfPoints = m_defaultHalfPoints;
     if (format.hasProperty(QTextFormat::ForegroundBrush)
         && format.foreground().style() != Qt::NoBrush)
         r.color = colorIndex(format.foreground().color().rgb());

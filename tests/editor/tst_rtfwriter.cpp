@@ -138,6 +138,10 @@ void TstRtfWriter::roundTrip_data()
     QTest::newRow("characters")
         << QString::fromUtf8("text:a\x1f" "b\n\tc {}\\ \u00A0é€ŽЖ日😀\u2011")
         << true;
+    QTest::newRow("out of range sizes and indents")
+        << "html:<p style='margin-left:99999px; margin-right:-99999px; font-size:0.1pt'>a</p>"
+           "<p style='text-indent:-99999px; font-size:99999pt'>b</p>"
+        << false;
     QTest::newRow("empty") << "text:" << true;
     QTest::newRow("only empty paragraphs") << "text:\n\n" << true;
 }
