@@ -14,6 +14,8 @@
 #include <QTextFragment>
 #include <QTextList>
 
+#include <charconv>
+
 namespace {
 
 struct RunFormat { // what a run is written with
@@ -88,7 +90,7 @@ private:
     void writeRunFormat(const QTextCharFormat &format);
     RunFormat runFormat(const QTextCharFormat &format);
     void switchTo(const RunFormat &r);
-    void writeText(const QString &text);
+    void writeText(QStringView text);
     void writeEscapedName(const QString &name, QByteArray &out) const;
     void controlWord(const char *word);
     void controlWord(const char *word, int param);
@@ -99,6 +101,7 @@ private:
     const QTextDocument *m_doc;
     QString m_defaultFamily;
     int m_defaultHalfPoints = 24;
+    QString m_text; // the document's text, positions as in the document
     QByteArray m_body;
     bool m_needDelimiter = false;
     QStringList m_fonts;
@@ -120,7 +123,9 @@ void Writer::controlWord(const char *word)
 
 void Writer::controlWord(const char *word, int param)
 {
-    m_body.append('\\').append(word).append(QByteArray::number(param));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, param).ptr;
+    m_body.append('\\').append(word).append(digits, end - digits);
     m_needDelimiter = true;
 }
 
@@ -262,7 +267,7 @@ void Writer::switchTo(const RunFormat &r)
     m_run = r;
 }
 
-void Writer::writeText(const QString &text)
+void Writer::writeText(QStringView text)
 {
     static const char Hex[] = "0123456789abcdef";
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
@@ -341,8 +346,7 @@ void Writer::writeBlock(const QTextBlock &block, int start, int end, bool mark)
         if (known == m_runFormats.constEnd())
             known = m_runFormats.insert(formatIndex, runFormat(fragment.charFormat()));
         switchTo(*known);
-        const QString text = fragment.text();
-        writeText(from == fs && to == fe ? text : text.mid(from - fs, to - from));
+        writeText(QStringView(m_text).mid(from, to - from));
         wroteText = true;
     }
     if (!mark)
@@ -396,6 +400,7 @@ QByteArray Writer::write(int start, int end, bool finalMark)
 {
     // The default font is font 0 even when no text uses it, so an empty document names it.
     fontIndex(m_defaultFamily);
+    m_text = m_doc->toRawText();
     QTextBlock block = m_doc->findBlock(start);
     while (block.isValid() && block.position() <= end) {
         const int separator = block.position() + block.length() - 1;
