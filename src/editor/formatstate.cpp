@@ -105,8 +105,8 @@ ParagraphFacts paragraphFacts(const QTextBlock &block)
     const QTextBlockFormat bf = block.blockFormat();
     ParagraphFacts p;
     p.alignment = alignmentCode(bf);
-    p.bullet = block.textList() != nullptr;
-    p.indent = int(std::lround((bf.leftMargin() + bf.textIndent()) * TwipsPerPixel));
+    p.bullet = isBulleted(block);
+    p.indent = int(std::lround((leftEdge(block) + bf.textIndent()) * TwipsPerPixel));
     p.hanging = int(std::lround(-bf.textIndent() * TwipsPerPixel));
     return p;
 }
@@ -193,6 +193,26 @@ ParagraphState paragraphState(const QTextCursor &cursor, int which)
     if (pending & HangingIndent)
         s.hangingIndent = ref.hanging;
     return s;
+}
+
+bool isBulleted(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    if (!list)
+        return false;
+    const QTextListFormat::Style style = list->format().style();
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+}
+
+double leftEdge(const QTextBlock &block)
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    int levels = bf.indent();
+    if (block.textList() && !isBulleted(block))
+        levels += block.textList()->format().indent();
+    const double levelWidth = block.document() ? block.document()->indentWidth() : 40.0;
+    return bf.leftMargin() + levels * levelWidth;
 }
 
 int alignmentCode(const QTextBlockFormat &format)

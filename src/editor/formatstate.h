@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QTextBlock;
 class QTextCharFormat;
 class QTextCursor;
 
@@ -85,6 +86,13 @@ struct ParagraphState
 // The paragraphs the selection touches (a selection ending right behind a paragraph break does
 // not take in the next paragraph); without a selection, the caret's paragraph.
 ParagraphState paragraphState(const QTextCursor &cursor, int which = AllParagraphProperties);
+
+// A paragraph in a list of bullets (disc, circle or square); numbered lists are no bullets.
+bool isBulleted(const QTextBlock &block);
+
+// Left margin of a paragraph's further lines in pixels: the block's margin plus its indent
+// levels (and a numbered list's level); a bullet list's own level is not counted.
+double leftEdge(const QTextBlock &block);
 
 // Alignment code (0 left, 1 right, 2 centre, 3 justified) of a block format.
 int alignmentCode(const QTextBlockFormat &format);

@@ -23,8 +23,18 @@ QList<LinkScanner::Link> storedLinks(const QTextBlock &block)
 
 LinkDetector::LinkDetector(QTextEdit *edit) : QObject(edit), m_edit(edit)
 {
-    connect(edit->document(), &QTextDocument::contentsChange, this,
-            &LinkDetector::onContentsChange);
+    watch(edit->document());
+}
+
+void LinkDetector::watch(QTextDocument *doc)
+{
+    if (m_doc == doc)
+        return;
+    if (m_doc)
+        disconnect(m_doc, nullptr, this, nullptr);
+    m_doc = doc;
+    connect(doc, &QTextDocument::contentsChange, this, &LinkDetector::onContentsChange);
+    connect(doc, &QTextDocument::contentsChanged, this, &LinkDetector::onContentsChanged);
 }
 
 void LinkDetector::setEnabled(bool on)
@@ -42,12 +52,51 @@ void LinkDetector::setEnabled(bool on)
     }
 }
 
-void LinkDetector::onContentsChange(int from, int removed, int added)
+void LinkDetector::beginReplace()
 {
-    Q_UNUSED(removed)
+    m_replacing = true;
+    m_dirtyFrom = m_dirtyTo = -1;
+    if (m_enabled)
+        m_edit->setExtraSelections({});
+}
+
+void LinkDetector::endReplace()
+{
+    watch(m_edit->document());
+    m_replacing = false;
+    m_dirtyFrom = m_dirtyTo = -1;
     if (!m_enabled)
         return;
-    rescan(from, from + added);
+    m_blockCount = -1; // forces the rebuild
+    rescan(0, m_edit->document()->characterCount() - 1);
+}
+
+void LinkDetector::onContentsChange(int from, int removed, int added)
+{
+    // Only noted here: the document may be in the middle of clear(), when neither its blocks
+    // nor the edit's extra selections may be touched.
+    if (!m_enabled || m_replacing)
+        return;
+    if (m_dirtyFrom < 0) {
+        m_dirtyFrom = from;
+        m_dirtyTo = from + added;
+        return;
+    }
+    if (from <= m_dirtyTo)
+        m_dirtyTo = qMax(from, m_dirtyTo + added - removed);
+    m_dirtyFrom = qMin(m_dirtyFrom, from);
+    m_dirtyTo = qMax(m_dirtyTo, from + added);
+}
+
+void LinkDetector::onContentsChanged()
+{
+    if (!m_enabled || m_replacing || m_dirtyFrom < 0)
+        return;
+    const int last = m_edit->document()->characterCount() - 1;
+    const int from = qBound(0, m_dirtyFrom, last);
+    const int to = qBound(from, m_dirtyTo, last);
+    m_dirtyFrom = m_dirtyTo = -1;
+    rescan(from, to);
 }
 
 void LinkDetector::rescan(int from, int to)

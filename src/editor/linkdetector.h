@@ -4,9 +4,11 @@
 #include "editor/linkscanner.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
+class QTextDocument;
 class QTextEdit;
 
 // Shows the web and mail addresses of a text edit's document as links without changing the
@@ -25,6 +27,12 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const { return m_enabled; }
 
+    // Around replacing the edit's document (QTextEdit::setDocument) or its whole content: the
+    // links' extra selections, which hold cursors into the old content, are dropped first;
+    // the new document is then watched and scanned once.
+    void beginReplace();
+    void endReplace();
+
     // The link that holds the character at `position` (a document position), if any; the
     // returned start is a document position too.
     std::optional<LinkScanner::Link> linkAt(int position) const;
@@ -34,10 +42,17 @@ public:
 
 private:
     void onContentsChange(int from, int removed, int added);
+    void onContentsChanged();
     void rescan(int from, int to);
     void rebuild();
 
+    void watch(QTextDocument *doc);
+
     QTextEdit *m_edit;
+    QPointer<QTextDocument> m_doc; // the document whose changes are watched
     bool m_enabled = false;
+    bool m_replacing = false;
     int m_blockCount = 0;
+    int m_dirtyFrom = -1; // document range changed since the last scan; -1: none
+    int m_dirtyTo = -1;
 };

@@ -58,7 +58,8 @@ void NoteEditorController::prepareEmptyNote()
     QFont font = m_box.font();
     if (d.fontSize > 0)
         font.setPointSizeF(d.fontSize);
-    font.setFamilies({d.fontName});
+    if (!d.fontName.isEmpty()) // an empty name would leave the box without any font
+        font.setFamilies({d.fontName});
     m_box.setFont(font);
     m_box.setTextRTF({});
     m_box.setText({});

@@ -83,11 +83,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(true);
     m_backColor = FormatState::colorNumber(palette().color(QPalette::Base));
     m_links = new LinkDetector(this);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (m_silent == 0)
-            emit change();
-    });
-    connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
+    replaceDocument(newDocument());
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::onSelectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::onSelectionMoved);
 }
@@ -101,17 +97,43 @@ QByteArray RichTextBox::textRTF() const
 
 void RichTextBox::setTextRTF(const QByteArray &rtf)
 {
-    ++m_silent;
-    if (rtf.isEmpty()) {
-        document()->clear();
-    } else if (RtfReader::looksLikeRtf(rtf)) {
-        RtfReader::read(rtf, document());
-    } else {
-        document()->clear();
-        QTextCursor(document()).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
-    }
-    --m_silent;
-    setTextCursor(QTextCursor(document()));
+    QTextDocument *fresh = newDocument();
+    if (RtfReader::looksLikeRtf(rtf))
+        RtfReader::read(rtf, fresh);
+    else if (!rtf.isEmpty())
+        QTextCursor(fresh).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
+    replaceDocument(fresh);
+}
+
+// An empty document set up as the box's own: default font, no undo.
+QTextDocument *RichTextBox::newDocument() const
+{
+    auto *doc = new QTextDocument(const_cast<RichTextBox *>(this));
+    doc->setDefaultFont(document()->defaultFont());
+    doc->setUndoRedoEnabled(false);
+    doc->setIndentWidth(document()->indentWidth());
+    doc->setDocumentMargin(document()->documentMargin());
+    return doc;
+}
+
+void RichTextBox::replaceDocument(QTextDocument *fresh)
+{
+    QTextDocument *old = document();
+    // Documents the box made are its children; Qt deletes only the one it made itself.
+    const bool ownsOld = old->parent() == this;
+    m_links->beginReplace();
+    disconnect(old, nullptr, this, nullptr);
+    setDocument(fresh);
+    connect(fresh, &QTextDocument::contentsChanged, this, [this] {
+        if (m_silent == 0)
+            emit change();
+    });
+    connect(fresh, &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
+    m_links->endReplace();
+    if (ownsOld)
+        old->deleteLater();
+    m_mayHaveObjects = fresh->toRawText().contains(QChar::ObjectReplacementCharacter);
+    setTextCursor(QTextCursor(fresh));
     emit change();
 }
 
@@ -125,6 +147,7 @@ void RichTextBox::setText(const QString &text)
     QTextCursor c(document());
     c.select(QTextCursor::Document);
     c.insertText(normaliseBreaks(text));
+    setTextCursor(QTextCursor(document()));
 }
 
 int RichTextBox::selStart() const
@@ -335,8 +358,14 @@ void RichTextBox::setSelBullet(bool on)
 {
     QTextList *list = nullptr;
     forEachSelectedBlock([&](const QTextBlock &b) {
-        QTextList *current = b.textList();
+        QTextList *current = FormatState::isBulleted(b) ? b.textList() : nullptr;
         if (on && !current) {
+            if (b.textList()) // a numbered paragraph becomes a bulleted one
+                b.textList()->remove(b);
+            // A bulleted paragraph right in front: continue its list.
+            if (!list && b.previous().isValid() && b.previous().textList()
+                && b.previous().textList()->format().style() == QTextListFormat::ListDisc)
+                list = b.previous().textList();
             if (!list) {
                 QTextListFormat lf;
                 lf.setStyle(QTextListFormat::ListDisc);
@@ -362,9 +391,13 @@ std::optional<int> RichTextBox::selIndent() const
 void RichTextBox::setSelIndent(int twips)
 {
     forEachSelectedBlock([&](const QTextBlock &b) {
+        // Indent levels are folded into the margin, which then says it all.
         QTextBlockFormat f;
         const double hanging = -b.blockFormat().textIndent();
-        f.setLeftMargin(double(twips) / FormatState::TwipsPerPixel + hanging);
+        f.setIndent(0);
+        f.setLeftMargin(double(twips) / FormatState::TwipsPerPixel + hanging
+                        - (FormatState::leftEdge(b) - b.blockFormat().leftMargin()
+                           - b.blockFormat().indent() * document()->indentWidth()));
         QTextCursor(b).mergeBlockFormat(f);
     });
 }
@@ -378,10 +411,13 @@ void RichTextBox::setSelHangingIndent(int twips)
 {
     forEachSelectedBlock([&](const QTextBlock &b) {
         const QTextBlockFormat old = b.blockFormat();
-        const double firstLine = old.leftMargin() + old.textIndent();
+        const double listLevel = FormatState::leftEdge(b) - old.leftMargin()
+            - old.indent() * document()->indentWidth();
+        const double firstLine = FormatState::leftEdge(b) + old.textIndent();
         const double hanging = double(twips) / FormatState::TwipsPerPixel;
         QTextBlockFormat f;
-        f.setLeftMargin(firstLine + hanging);
+        f.setIndent(0);
+        f.setLeftMargin(firstLine + hanging - listLevel);
         f.setTextIndent(-hanging);
         QTextCursor(b).mergeBlockFormat(f);
     });
@@ -427,12 +463,9 @@ Result<void> RichTextBox::loadFile(const QString &path, int type)
     if (type != TextFile && RtfReader::looksLikeRtf(data)) {
         setTextRTF(data);
     } else {
-        ++m_silent;
-        document()->clear();
-        QTextCursor(document()).insertText(normaliseBreaks(decodeText(data)));
-        --m_silent;
-        setTextCursor(QTextCursor(document()));
-        emit change();
+        QTextDocument *fresh = newDocument();
+        QTextCursor(fresh).insertText(normaliseBreaks(decodeText(data)));
+        replaceDocument(fresh);
     }
     return {};
 }

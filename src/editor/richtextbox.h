@@ -31,14 +31,19 @@ public:
     explicit RichTextBox(QWidget *parent = nullptr);
     ~RichTextBox() override;
 
-    // The whole document as RTF. Setting it replaces the document (raising change() once);
-    // an empty value empties it, text that is not RTF is taken as plain text.
+    // The whole document as RTF. Setting it reads the RTF into a new document that replaces
+    // document() (the old one is deleted: hold no pointer to it), raises change() once and
+    // puts the caret at the start; an empty value empties the box, text that is not RTF is
+    // taken as plain text. A new document is laid out in the background, the visible part
+    // first, and is faster to read than the box's own laid-out document.
+    // Replace the content through this or loadFile(), not document()->clear(): the box must
+    // move its link detection over.
     QByteArray textRTF() const;
     void setTextRTF(const QByteArray &rtf);
 
     // The document as plain text, paragraphs (and line breaks) separated by CR LF. Setting it
-    // replaces the whole text in the format of the text's start; CR LF, CR and LF end
-    // paragraphs.
+    // replaces the whole text in the format of the text's start and puts the caret at the
+    // start; CR LF, CR and LF end paragraphs.
     QString text() const;
     void setText(const QString &text);
 
@@ -138,6 +143,8 @@ private:
     template<typename Fn> void forEachSelectedBlock(Fn fn);
     void onContentsChange(int from, int removed, int added);
     void onSelectionMoved();
+    QTextDocument *newDocument() const;
+    void replaceDocument(QTextDocument *fresh);
 
     LinkDetector *m_links = nullptr;
     int m_silent = 0; // while > 0, document changes raise no change()

@@ -46,7 +46,9 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat &format, bool bul
     if (!target) {
         QTextListFormat listFormat;
         listFormat.setStyle(QTextListFormat::ListDisc);
-        listFormat.setIndent(0); // QTextListFormat starts at 1 level (40 px); \li says it all
+        // Qt's one list level (40 px), as QTextCursor::createList makes it; \li and \fi stay
+        // in the block format, so list and margins round-trip unchanged.
+        listFormat.setIndent(1);
         target = m_cursor.createList(listFormat);
     } else if (block.textList() != target) {
         target->add(block);

@@ -14,9 +14,9 @@ class QTextList;
 // follows. So a final "\par" (our own writer ends every paragraph with one) adds no empty block
 // when a whole document is read; when RTF is inserted, a final mark is kept as a break.
 //
-// Bullets: a bulleted paragraph is a member of a QTextList with style ListDisc; consecutive
-// bulleted paragraphs share one list. Its indents stay in the block format (left margin and
-// text indent in pixels); the list format carries no indent of its own.
+// Bullets: a bulleted paragraph is a member of a QTextList with style ListDisc and indent 1
+// (Qt's standard list level); consecutive bulleted paragraphs share one list. Its indents stay
+// in the block format (left margin and text indent in pixels).
 class RtfDocumentBuilder
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "editor/rtfcodepage.h"
 #include "editor/rtfdocumentbuilder.h"
+#include "editor/rtfkeywords.h"
 #include "editor/rtftokenizer.h"
 
 #include <QColor>
@@ -23,96 +24,6 @@ constexpr int MaxStateDepth = 10000;
 constexpr int MaxTwips = 31680;     // 22 inches, the widest indent a page can show
 constexpr int MaxHalfPoints = 3276; // 1638 points
 constexpr int DefaultHalfPoints = 24;
-
-enum class Kw {
-    // destinations
-    FontTable, ColorTable, ListLabel, Pn, Upr, Ud, Skip,
-    // character formatting
-    Bold, Italic, Underline, UnderlineNone, Strike, StrikeDouble, Hidden, Font, FontSize, Color,
-    Plain,
-    // paragraph formatting
-    Pard, AlignLeft, AlignCenter, AlignRight, LeftIndent, RightIndent, FirstIndent,
-    PnBullet, PnNumbered,
-    // document, font and colour tables
-    Ansi, Mac, Pc, Pca, AnsiCpg, DefaultFont, FontCharset, FontCodePage, Red, Green, Blue,
-    // text
-    Par, Line, Tab, Cell, Row, Sect, Page, Unicode, UnicodeSkip, Bin,
-    EmDash, EnDash, BulletChar, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace,
-    QmSpace, Zwj, Zwnj, LtrMark, RtlMark,
-};
-
-struct Keyword {
-    const char *name;
-    Kw kw;
-};
-
-// Sorted by name (strcmp order) for binary search.
-constexpr Keyword Keywords[] = {
-    {"aftncn", Kw::Skip}, {"aftnsep", Kw::Skip}, {"aftnsepc", Kw::Skip},
-    {"annotation", Kw::Skip}, {"ansi", Kw::Ansi}, {"ansicpg", Kw::AnsiCpg},
-    {"atnauthor", Kw::Skip}, {"atndate", Kw::Skip}, {"atnicn", Kw::Skip}, {"atnid", Kw::Skip},
-    {"atnparent", Kw::Skip}, {"atnref", Kw::Skip}, {"atntime", Kw::Skip},
-    {"atrfend", Kw::Skip}, {"atrfstart", Kw::Skip}, {"author", Kw::Skip},
-    {"b", Kw::Bold}, {"bin", Kw::Bin}, {"bkmkend", Kw::Skip}, {"bkmkstart", Kw::Skip},
-    {"blue", Kw::Blue}, {"bullet", Kw::BulletChar},
-    {"cell", Kw::Cell}, {"cf", Kw::Color}, {"colortbl", Kw::ColorTable},
-    {"comment", Kw::Skip}, {"cpg", Kw::FontCodePage},
-    {"deff", Kw::DefaultFont}, {"do", Kw::Skip}, {"doccomm", Kw::Skip},
-    {"emdash", Kw::EmDash}, {"emspace", Kw::EmSpace}, {"endash", Kw::EnDash},
-    {"enspace", Kw::EnSpace},
-    {"f", Kw::Font}, {"fcharset", Kw::FontCharset}, {"fi", Kw::FirstIndent},
-    {"filetbl", Kw::Skip}, {"fldinst", Kw::Skip}, {"fonttbl", Kw::FontTable},
-    {"footer", Kw::Skip}, {"footerf", Kw::Skip}, {"footerl", Kw::Skip}, {"footerr", Kw::Skip},
-    {"footnote", Kw::Skip}, {"fs", Kw::FontSize}, {"ftncn", Kw::Skip}, {"ftnsep", Kw::Skip},
-    {"ftnsepc", Kw::Skip},
-    {"green", Kw::Green},
-    {"header", Kw::Skip}, {"headerf", Kw::Skip}, {"headerl", Kw::Skip}, {"headerr", Kw::Skip},
-    {"i", Kw::Italic}, {"info", Kw::Skip},
-    {"keywords", Kw::Skip},
-    {"ldblquote", Kw::LDblQuote}, {"li", Kw::LeftIndent}, {"line", Kw::Line},
-    {"listoverridetable", Kw::Skip}, {"listtable", Kw::Skip}, {"listtext", Kw::ListLabel},
-    {"lquote", Kw::LQuote}, {"ltrmark", Kw::LtrMark},
-    {"mac", Kw::Mac},
-    {"nestcell", Kw::Cell}, {"nestrow", Kw::Row}, {"nonesttables", Kw::Skip},
-    {"nonshppict", Kw::Skip},
-    {"object", Kw::Skip}, {"operator", Kw::Skip},
-    {"page", Kw::Page}, {"par", Kw::Par}, {"pard", Kw::Pard}, {"pc", Kw::Pc}, {"pca", Kw::Pca},
-    {"pgdsctbl", Kw::Skip}, {"pict", Kw::Skip}, {"plain", Kw::Plain}, {"pn", Kw::Pn},
-    {"pnlvl", Kw::PnNumbered}, {"pnlvlblt", Kw::PnBullet}, {"pnlvlbody", Kw::PnNumbered},
-    {"pnlvlcont", Kw::PnNumbered}, {"pntext", Kw::ListLabel}, {"private", Kw::Skip},
-    {"qc", Kw::AlignCenter}, {"qd", Kw::AlignLeft}, {"qj", Kw::AlignLeft},
-    {"ql", Kw::AlignLeft}, {"qmspace", Kw::QmSpace}, {"qr", Kw::AlignRight},
-    {"rdblquote", Kw::RDblQuote}, {"red", Kw::Red}, {"revtbl", Kw::Skip},
-    {"ri", Kw::RightIndent}, {"row", Kw::Row}, {"rquote", Kw::RQuote},
-    {"rsidtbl", Kw::Skip}, {"rtlmark", Kw::RtlMark},
-    {"sect", Kw::Sect}, {"shp", Kw::Skip}, {"shpinst", Kw::Skip}, {"shppict", Kw::Skip},
-    {"shprslt", Kw::Skip}, {"strike", Kw::Strike}, {"striked", Kw::StrikeDouble},
-    {"stylesheet", Kw::Skip}, {"subject", Kw::Skip},
-    {"tab", Kw::Tab}, {"tc", Kw::Skip}, {"tcn", Kw::Skip}, {"template", Kw::Skip},
-    {"title", Kw::Skip}, {"txe", Kw::Skip},
-    {"u", Kw::Unicode}, {"uc", Kw::UnicodeSkip}, {"ud", Kw::Ud}, {"ul", Kw::Underline},
-    {"ulc", Kw::Skip}, // underline colour: a parameter word, handled below
-    {"uld", Kw::Underline}, {"uldash", Kw::Underline}, {"uldashd", Kw::Underline},
-    {"uldashdd", Kw::Underline}, {"uldb", Kw::Underline}, {"ulhair", Kw::Underline},
-    {"ulhwave", Kw::Underline}, {"ulldash", Kw::Underline}, {"ulnone", Kw::UnderlineNone},
-    {"ulth", Kw::Underline}, {"ulthd", Kw::Underline}, {"ulthdash", Kw::Underline},
-    {"ulthdashd", Kw::Underline}, {"ulthdashdd", Kw::Underline}, {"ulthldash", Kw::Underline},
-    {"ululdbwave", Kw::Underline}, {"ulw", Kw::Underline}, {"ulwave", Kw::Underline},
-    {"upr", Kw::Upr},
-    {"v", Kw::Hidden},
-    {"xe", Kw::Skip}, {"xmlnstbl", Kw::Skip},
-    {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
-};
-
-const Keyword *findKeyword(const char *word)
-{
-    const Keyword *begin = std::begin(Keywords);
-    const Keyword *end = std::end(Keywords);
-    const Keyword *it = std::lower_bound(begin, end, word, [](const Keyword &k, const char *w) {
-        return std::strcmp(k.name, w) < 0;
-    });
-    return (it != end && std::strcmp(it->name, word) == 0) ? it : nullptr;
-}
 
 int clampInt(int value, int low, int high)
 {
@@ -198,7 +109,7 @@ private:
     bool paragraphEmpty() const;
     void resolveSurrogate(QString &target);
     void controlWord();
-    void destination(Kw kw);
+    void destination(RtfKw kw);
     void text(const char *bytes, int length);
     void appendUnit(char16_t unit);
     bool consumeSkip();
@@ -210,8 +121,10 @@ private:
     void rowEnd();
     void fontTableText(const char *bytes, int length);
     void finishFontEntry();
+    int entryCodePage() const;
+    void flushEntryName();
     void colorTableText(const char *bytes, int length);
-    void labelEnd(const State &label);
+    void labelEnd();
     int codePageOf(int font);
     int currentCodePage() { return codePageOf(state().ch.font); }
     QTextCharFormat charFormat(const CharState &ch);
@@ -236,7 +149,8 @@ private:
     int m_entryFont = -1;
     int m_entryCharset = -1;
     int m_entryCodePage = 0;
-    QByteArray m_entryName;
+    QByteArray m_entryName; // bytes not decoded yet
+    QString m_entryText;    // decoded so far
     // colour table entry being read
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -333,7 +247,9 @@ void RtfParser::popGroup()
         --m_phantomDepth;
         return;
     }
-    if (m_stack.size() <= 1) { // the outermost group closed: the document ends here
+    if (m_stack.size() <= 2) {
+        // The document's group closed: the RTF ends here, and its last paragraph takes the
+        // paragraph format in effect at that point.
         m_done = true;
         return;
     }
@@ -342,12 +258,12 @@ void RtfParser::popGroup()
     State &parent = m_stack.back();
     switch (closed.dest) {
     case Dest::FontTable:
-        if (parent.dest != Dest::FontTable || !m_entryName.isEmpty())
+        if (parent.dest != Dest::FontTable || !m_entryName.isEmpty() || !m_entryText.isEmpty())
             finishFontEntry();
         break;
     case Dest::ListLabel:
         if (parent.dest != Dest::ListLabel)
-            labelEnd(closed);
+            labelEnd();
         break;
     case Dest::Pn:
         if (parent.dest != Dest::Pn && closed.pnBullet && parent.dest == Dest::Text)
@@ -358,37 +274,38 @@ void RtfParser::popGroup()
     }
 }
 
-void RtfParser::destination(Kw kw)
+void RtfParser::destination(RtfKw kw)
 {
     State &s = state();
     switch (kw) {
-    case Kw::FontTable:
+    case RtfKw::FontTable:
         s.dest = Dest::FontTable;
         m_entryFont = -1;
         m_entryCharset = -1;
         m_entryCodePage = 0;
         m_entryName.clear();
+        m_entryText.clear();
         break;
-    case Kw::ColorTable:
+    case RtfKw::ColorTable:
         s.dest = Dest::ColorTable;
         m_colors.clear();
         m_formats.clear();
         m_colorSet = false;
         m_red = m_green = m_blue = 0;
         break;
-    case Kw::ListLabel:
+    case RtfKw::ListLabel:
         flushBytes();
         s.dest = Dest::ListLabel;
         m_label.clear();
         break;
-    case Kw::Pn:
+    case RtfKw::Pn:
         s.dest = Dest::Pn;
         s.pnBullet = false;
         break;
-    case Kw::Upr:
+    case RtfKw::Upr:
         s.dest = Dest::NoText;
         break;
-    case Kw::Ud:
+    case RtfKw::Ud:
         if (m_stack.size() > 1 && m_stack[m_stack.size() - 2].dest == Dest::NoText)
             s.dest = m_stack.size() > 2 ? m_stack[m_stack.size() - 3].dest : Dest::Text;
         break;
@@ -402,9 +319,9 @@ void RtfParser::controlWord()
     const char *word = m_tokens.word();
     const bool hasParam = m_tokens.hasParam();
     const int param = m_tokens.param();
-    const Keyword *keyword = findKeyword(word);
+    const RtfKeyword *keyword = findRtfKeyword(word);
 
-    if (m_starPending && (!keyword || keyword->kw == Kw::Skip)) {
+    if (m_starPending && (!keyword || keyword->kw == RtfKw::Skip)) {
         // {\*\unknown ...}: a destination we do not know, so none of it is text
         m_starPending = false;
         skipCurrentGroup();
@@ -415,19 +332,17 @@ void RtfParser::controlWord()
         consumeSkip();
         return;
     }
-    const Kw kw = keyword->kw;
-    if (kw == Kw::Skip) {
-        if (std::strcmp(word, "ulc") == 0) // underline colour: not a destination
-            return;
+    const RtfKw kw = keyword->kw;
+    if (kw == RtfKw::Skip) {
         skipCurrentGroup();
         return;
     }
-    if (kw == Kw::Bin) {
+    if (kw == RtfKw::Bin) {
         if (hasParam)
             m_tokens.skipBytes(param);
         return;
     }
-    if (kw == Kw::Unicode) {
+    if (kw == RtfKw::Unicode) {
         if (!hasParam)
             return;
         int value = param < 0 ? param + 65536 : param;
@@ -443,89 +358,89 @@ void RtfParser::controlWord()
     State &s = state();
     const bool on = !hasParam || param != 0;
     switch (kw) {
-    case Kw::FontTable: case Kw::ColorTable: case Kw::ListLabel: case Kw::Pn: case Kw::Upr:
-    case Kw::Ud:
+    case RtfKw::FontTable: case RtfKw::ColorTable: case RtfKw::ListLabel: case RtfKw::Pn: case RtfKw::Upr:
+    case RtfKw::Ud:
         destination(kw);
         break;
-    case Kw::Bold: s.ch.bold = on; break;
-    case Kw::Italic: s.ch.italic = on; break;
-    case Kw::Underline: s.ch.underline = on; break;
-    case Kw::UnderlineNone: s.ch.underline = false; break;
-    case Kw::Strike: case Kw::StrikeDouble: s.ch.strike = on; break;
-    case Kw::Hidden: s.ch.hidden = on; break;
-    case Kw::Font:
+    case RtfKw::Bold: s.ch.bold = on; break;
+    case RtfKw::Italic: s.ch.italic = on; break;
+    case RtfKw::Underline: s.ch.underline = on; break;
+    case RtfKw::UnderlineNone: s.ch.underline = false; break;
+    case RtfKw::Strike: case RtfKw::StrikeDouble: s.ch.strike = on; break;
+    case RtfKw::Hidden: s.ch.hidden = on; break;
+    case RtfKw::Font:
         if (!hasParam)
             break;
         if (s.dest == Dest::FontTable) {
-            if (!m_entryName.isEmpty())
+            if (!m_entryName.isEmpty() || !m_entryText.isEmpty())
                 finishFontEntry();
             m_entryFont = param;
         } else {
             s.ch.font = param;
         }
         break;
-    case Kw::FontSize:
+    case RtfKw::FontSize:
         s.ch.halfPoints = (hasParam && param > 0) ? std::min(param, MaxHalfPoints)
                                                   : DefaultHalfPoints;
         break;
-    case Kw::Color: s.ch.color = hasParam ? std::max(param, 0) : -1; break;
-    case Kw::Plain: s.ch = CharState(); break;
-    case Kw::Pard: s.para = ParaState(); break;
-    case Kw::AlignLeft: s.para.align = Qt::AlignLeft; break;
-    case Kw::AlignCenter: s.para.align = Qt::AlignHCenter; break;
-    case Kw::AlignRight: s.para.align = Qt::AlignRight; break;
-    case Kw::LeftIndent: s.para.left = clampInt(param, -MaxTwips, MaxTwips); break;
-    case Kw::RightIndent: s.para.right = clampInt(param, -MaxTwips, MaxTwips); break;
-    case Kw::FirstIndent: s.para.first = clampInt(param, -MaxTwips, MaxTwips); break;
-    case Kw::PnBullet: if (s.dest == Dest::Pn) s.pnBullet = true; break;
-    case Kw::PnNumbered: if (s.dest == Dest::Pn) s.pnBullet = false; break;
-    case Kw::Ansi: m_ansiCodePage = 1252; break;
-    case Kw::Mac: m_ansiCodePage = 10000; break;
-    case Kw::Pc: m_ansiCodePage = 437; break;
-    case Kw::Pca: m_ansiCodePage = 850; break;
-    case Kw::AnsiCpg:
+    case RtfKw::Color: s.ch.color = hasParam ? std::max(param, 0) : -1; break;
+    case RtfKw::Plain: s.ch = CharState(); break;
+    case RtfKw::Pard: s.para = ParaState(); break;
+    case RtfKw::AlignLeft: s.para.align = Qt::AlignLeft; break;
+    case RtfKw::AlignCenter: s.para.align = Qt::AlignHCenter; break;
+    case RtfKw::AlignRight: s.para.align = Qt::AlignRight; break;
+    case RtfKw::LeftIndent: s.para.left = clampInt(param, -MaxTwips, MaxTwips); break;
+    case RtfKw::RightIndent: s.para.right = clampInt(param, -MaxTwips, MaxTwips); break;
+    case RtfKw::FirstIndent: s.para.first = clampInt(param, -MaxTwips, MaxTwips); break;
+    case RtfKw::PnBullet: if (s.dest == Dest::Pn) s.pnBullet = true; break;
+    case RtfKw::PnNumbered: if (s.dest == Dest::Pn) s.pnBullet = false; break;
+    case RtfKw::Ansi: m_ansiCodePage = 1252; break;
+    case RtfKw::Mac: m_ansiCodePage = 10000; break;
+    case RtfKw::Pc: m_ansiCodePage = 437; break;
+    case RtfKw::Pca: m_ansiCodePage = 850; break;
+    case RtfKw::AnsiCpg:
         if (hasParam && param > 0 && param < 100000)
             m_ansiCodePage = param;
         break;
-    case Kw::DefaultFont:
+    case RtfKw::DefaultFont:
         if (hasParam) {
             m_defaultFont = param;
             m_formats.clear();
         }
         break;
-    case Kw::FontCharset: if (s.dest == Dest::FontTable && hasParam) m_entryCharset = param; break;
-    case Kw::FontCodePage:
+    case RtfKw::FontCharset: if (s.dest == Dest::FontTable && hasParam) m_entryCharset = param; break;
+    case RtfKw::FontCodePage:
         if (s.dest == Dest::FontTable && hasParam && param > 0 && param < 100000)
             m_entryCodePage = param;
         break;
-    case Kw::Red: m_red = clampInt(param, 0, 255); m_colorSet = true; break;
-    case Kw::Green: m_green = clampInt(param, 0, 255); m_colorSet = true; break;
-    case Kw::Blue: m_blue = clampInt(param, 0, 255); m_colorSet = true; break;
-    case Kw::Par: paragraphEnd(); break;
-    case Kw::Sect: case Kw::Page:
+    case RtfKw::Red: m_red = clampInt(param, 0, 255); m_colorSet = true; break;
+    case RtfKw::Green: m_green = clampInt(param, 0, 255); m_colorSet = true; break;
+    case RtfKw::Blue: m_blue = clampInt(param, 0, 255); m_colorSet = true; break;
+    case RtfKw::Par: paragraphEnd(); break;
+    case RtfKw::Sect: case RtfKw::Page:
         // a section or page break ends a paragraph only when text precedes it on its line
         if (!paragraphEmpty())
             paragraphEnd();
         break;
-    case Kw::Line: appendUnit(0x2028); break;
-    case Kw::Tab: appendUnit(u'\t'); break;
-    case Kw::Cell: cellEnd(); break;
-    case Kw::Row: rowEnd(); break;
-    case Kw::UnicodeSkip: s.uc = clampInt(param, 0, 16); break;
-    case Kw::EmDash: appendUnit(0x2014); break;
-    case Kw::EnDash: appendUnit(0x2013); break;
-    case Kw::BulletChar: appendUnit(0x2022); break;
-    case Kw::LQuote: appendUnit(0x2018); break;
-    case Kw::RQuote: appendUnit(0x2019); break;
-    case Kw::LDblQuote: appendUnit(0x201C); break;
-    case Kw::RDblQuote: appendUnit(0x201D); break;
-    case Kw::EmSpace: appendUnit(0x2003); break;
-    case Kw::EnSpace: appendUnit(0x2002); break;
-    case Kw::QmSpace: appendUnit(0x2005); break;
-    case Kw::Zwj: appendUnit(0x200D); break;
-    case Kw::Zwnj: appendUnit(0x200C); break;
-    case Kw::LtrMark: appendUnit(0x200E); break;
-    case Kw::RtlMark: appendUnit(0x200F); break;
+    case RtfKw::Line: appendUnit(0x2028); break;
+    case RtfKw::Tab: appendUnit(u'\t'); break;
+    case RtfKw::Cell: cellEnd(); break;
+    case RtfKw::Row: rowEnd(); break;
+    case RtfKw::UnicodeSkip: s.uc = clampInt(param, 0, 16); break;
+    case RtfKw::EmDash: appendUnit(0x2014); break;
+    case RtfKw::EnDash: appendUnit(0x2013); break;
+    case RtfKw::BulletChar: appendUnit(0x2022); break;
+    case RtfKw::LQuote: appendUnit(0x2018); break;
+    case RtfKw::RQuote: appendUnit(0x2019); break;
+    case RtfKw::LDblQuote: appendUnit(0x201C); break;
+    case RtfKw::RDblQuote: appendUnit(0x201D); break;
+    case RtfKw::EmSpace: appendUnit(0x2003); break;
+    case RtfKw::EnSpace: appendUnit(0x2002); break;
+    case RtfKw::QmSpace: appendUnit(0x2005); break;
+    case RtfKw::Zwj: appendUnit(0x200D); break;
+    case RtfKw::Zwnj: appendUnit(0x200C); break;
+    case RtfKw::LtrMark: appendUnit(0x200E); break;
+    case RtfKw::RtlMark: appendUnit(0x200F); break;
     default: break;
     }
 }
@@ -658,6 +573,9 @@ void RtfParser::appendUnit(char16_t unit)
         target = &m_run;
     } else if (s.dest == Dest::ListLabel) {
         target = &m_label;
+    } else if (s.dest == Dest::FontTable) {
+        flushEntryName();
+        target = &m_entryText;
     } else {
         return;
     }
@@ -739,20 +657,35 @@ void RtfParser::fontTableText(const char *bytes, int length)
     }
 }
 
+int RtfParser::entryCodePage() const
+{
+    int codePage = m_entryCodePage;
+    if (codePage <= 0 && m_entryCharset >= 0)
+        codePage = RtfCodePage::forCharset(m_entryCharset);
+    return codePage;
+}
+
+void RtfParser::flushEntryName()
+{
+    if (m_entryName.isEmpty())
+        return;
+    const int codePage = entryCodePage();
+    m_decoder.decode(codePage > 0 ? codePage : m_ansiCodePage, m_entryName, m_entryText);
+    m_entryName.clear();
+}
+
 void RtfParser::finishFontEntry()
 {
-    const QByteArray raw = m_entryName.trimmed();
-    if (m_entryFont >= 0 && !raw.isEmpty()) {
-        int codePage = m_entryCodePage;
-        if (codePage <= 0 && m_entryCharset >= 0)
-            codePage = RtfCodePage::forCharset(m_entryCharset);
-        QString name;
-        m_decoder.decode(codePage > 0 ? codePage : m_ansiCodePage, raw, name);
-        m_fonts.insert(m_entryFont, FontEntry{name, codePage});
+    flushEntryName();
+    resolveSurrogate(m_entryText);
+    const QString name = m_entryText.trimmed();
+    if (m_entryFont >= 0 && !name.isEmpty()) {
+        m_fonts.insert(m_entryFont, FontEntry{name, entryCodePage()});
         m_cpFont = -2; // the code page cache may name this font
         m_formats.clear();
     }
     m_entryName.clear();
+    m_entryText.clear();
     m_entryFont = -1;
     m_entryCharset = -1;
     m_entryCodePage = 0;
@@ -788,9 +721,8 @@ bool isBulletLabel(const QString &label)
     }
 }
 
-void RtfParser::labelEnd(const State &label)
+void RtfParser::labelEnd()
 {
-    Q_UNUSED(label);
     resolveSurrogate(m_label);
     QString text = m_label;
     m_label.clear();

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTextBlock>
@@ -13,9 +14,11 @@
 #include <QTextFragment>
 #include <QTextList>
 
+#include <charconv>
+
 namespace {
 
-struct RunFormat {
+struct RunFormat { // what a run is written with
     int font = -1;
     int halfPoints = -1;
     int color = 0; // 0: no colour of its own (\cf0, the automatic entry)
@@ -45,9 +48,24 @@ bool isBulletStyle(QTextListFormat::Style style)
            || style == QTextListFormat::ListSquare;
 }
 
+// The reader's limits: what is written must read back unchanged.
+constexpr int MaxTwips = 31680;
+constexpr int MaxHalfPoints = 3276;
+
 int toTwips(qreal pixels)
 {
-    return qRound(pixels * 15.0); // 96 dpi: 15 twips a pixel
+    const qreal twips = pixels * 15.0; // 96 dpi: 15 twips a pixel
+    if (!(twips > -MaxTwips)) // NaN included
+        return twips > 0 ? MaxTwips : (twips < 0 ? -MaxTwips : 0);
+    return twips < MaxTwips ? qRound(twips) : MaxTwips;
+}
+
+int toHalfPoints(qreal points)
+{
+    if (!(points > 0))
+        return 0;
+    const qreal half = points * 2;
+    return half < MaxHalfPoints ? qMax(1, qRound(half)) : MaxHalfPoints;
 }
 
 class Writer
@@ -57,7 +75,9 @@ public:
     {
         const QFont font = doc->defaultFont();
         m_defaultFamily = font.family();
-        m_defaultHalfPoints = font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 24;
+        m_defaultHalfPoints = toHalfPoints(font.pointSizeF());
+        if (m_defaultHalfPoints == 0)
+            m_defaultHalfPoints = 24; // a pixel-sized default font: the RTF default, 12 pt
     }
 
     // Writes the text between the document positions `start` and `end`; a paragraph mark
@@ -68,7 +88,9 @@ private:
     void writeBlock(const QTextBlock &block, int start, int end, bool mark);
     void writeParagraphFormat(const QTextBlock &block);
     void writeRunFormat(const QTextCharFormat &format);
-    void writeText(const QString &text);
+    RunFormat runFormat(const QTextCharFormat &format);
+    void switchTo(const RunFormat &r);
+    void writeText(QStringView text);
     void writeEscapedName(const QString &name, QByteArray &out) const;
     void controlWord(const char *word);
     void controlWord(const char *word, int param);
@@ -79,14 +101,17 @@ private:
     const QTextDocument *m_doc;
     QString m_defaultFamily;
     int m_defaultHalfPoints = 24;
+    QString m_text; // the document's text, positions as in the document
     QByteArray m_body;
     bool m_needDelimiter = false;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
     RunFormat m_run;
+    QHash<int, RunFormat> m_runFormats; // by the document's character format index
     ParaFormat m_para;
     bool m_firstParagraph = true;
-    bool m_usesBullets = false;
     int m_symbolFont = -1;
 };
 
@@ -98,29 +123,42 @@ void Writer::controlWord(const char *word)
 
 void Writer::controlWord(const char *word, int param)
 {
-    m_body.append('\\').append(word).append(QByteArray::number(param));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, param).ptr;
+    m_body.append('\\').append(word).append(digits, end - digits);
     m_needDelimiter = true;
 }
 
-int Writer::fontIndex(const QString &family)
+int Writer::fontIndex(const QString &name)
 {
-    int i = m_fonts.indexOf(family);
-    if (i < 0) {
-        m_fonts.append(family);
-        i = int(m_fonts.size()) - 1;
+    // A font table entry ends at ';' and readers trim its name: write what reads back.
+    QString family;
+    for (const QChar c : name) {
+        if (c != QLatin1Char(';') && c.unicode() >= 0x20)
+            family.append(c);
     }
+    family = family.trimmed();
+    if (family.isEmpty())
+        family = m_defaultFamily.isEmpty() ? QStringLiteral("Sans Serif") : m_defaultFamily;
+    const auto known = m_fontIndex.constFind(family);
+    if (known != m_fontIndex.constEnd())
+        return *known;
+    m_fonts.append(family);
+    const int i = int(m_fonts.size()) - 1;
+    m_fontIndex.insert(family, i);
     return i;
 }
 
 int Writer::colorIndex(QRgb rgb)
 {
     rgb &= 0xFFFFFF;
-    int i = int(m_colors.indexOf(rgb));
-    if (i < 0) {
-        m_colors.append(rgb);
-        i = int(m_colors.size()) - 1;
-    }
-    return i + 1; // entry 0 is the automatic colour
+    const auto known = m_colorIndex.constFind(rgb);
+    if (known != m_colorIndex.constEnd())
+        return *known;
+    m_colors.append(rgb);
+    const int i = int(m_colors.size()); // entry 0 is the automatic colour
+    m_colorIndex.insert(rgb, i);
+    return i;
 }
 
 void Writer::writeParagraphFormat(const QTextBlock &block)
@@ -132,19 +170,21 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
         p.align = 2;
     else if (h & (Qt::AlignRight | Qt::AlignTrailing))
         p.align = 1; // justified text is written as left aligned, as it is read
-    int levels = bf.indent();
     QTextList *list = block.textList();
-    if (list)
+    p.bullet = list && isBulletStyle(list->format().style());
+    // Block indent levels (from pasted HTML, say) show as margin: write them into \li. The
+    // level of a bullet list is the list's own (the reader gives every bullet list one); a
+    // numbered list is written as plain paragraphs, so its level goes into \li too.
+    int levels = bf.indent();
+    if (list && !p.bullet)
         levels += list->format().indent();
     p.left = toTwips(bf.leftMargin() + levels * m_doc->indentWidth());
     p.right = toTwips(bf.rightMargin());
     p.first = toTwips(bf.textIndent());
-    p.bullet = list && isBulletStyle(list->format().style());
 
     if (m_firstParagraph || !(p == m_para)) {
         controlWord("pard");
         if (p.bullet) {
-            m_usesBullets = true;
             if (m_symbolFont < 0)
                 m_symbolFont = fontIndex(QStringLiteral("Symbol"));
             // the label for readers without lists, then the list properties
@@ -171,11 +211,19 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
             .append("\\'B7\\tab}");
         m_needDelimiter = false;
     }
-    if (list && !p.bullet) // numbered lists keep their numbers as text
+    if (list && !p.bullet) { // numbered lists keep their numbers as text
+        const QTextBlock::iterator first = block.begin();
+        writeRunFormat(first.atEnd() ? block.charFormat() : first.fragment().charFormat());
         writeText(list->itemText(block) + QLatin1Char('\t'));
+    }
 }
 
 void Writer::writeRunFormat(const QTextCharFormat &format)
+{
+    switchTo(runFormat(format));
+}
+
+RunFormat Writer::runFormat(const QTextCharFormat &format)
 {
     RunFormat r;
     QString family;
@@ -187,8 +235,9 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
     if (family.isEmpty())
         family = m_defaultFamily;
     r.font = fontIndex(family);
-    const qreal points = format.fontPointSize();
-    r.halfPoints = points > 0 ? qRound(points * 2) : m_defaultHalfPoints;
+    r.halfPoints = toHalfPoints(format.fontPointSize());
+    if (r.halfPoints == 0)
+        r.halfPoints = m_defaultHalfPoints;
     if (format.hasProperty(QTextFormat::ForegroundBrush)
         && format.foreground().style() != Qt::NoBrush)
         r.color = colorIndex(format.foreground().color().rgb());
@@ -196,7 +245,11 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
     r.italic = format.fontItalic();
     r.underline = format.fontUnderline();
     r.strike = format.fontStrikeOut();
+    return r;
+}
 
+void Writer::switchTo(const RunFormat &r)
+{
     if (r.color != m_run.color)
         controlWord("cf", r.color);
     if (r.bold != m_run.bold)
@@ -214,11 +267,31 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
     m_run = r;
 }
 
-void Writer::writeText(const QString &text)
+void Writer::writeText(QStringView text)
 {
     static const char Hex[] = "0123456789abcdef";
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Plain ASCII goes out in one piece.
+        qsizetype j = i;
+        while (j < n && units[j] >= 0x20 && units[j] < 0x7F && units[j] != u'\\'
+               && units[j] != u'{' && units[j] != u'}')
+            ++j;
+        if (j > i) {
+            if (m_needDelimiter) {
+                m_body.append(' ');
+                m_needDelimiter = false;
+            }
+            const qsizetype start = m_body.size();
+            m_body.resize(start + (j - i));
+            char *out = m_body.data() + start;
+            for (qsizetype k = i; k < j; ++k)
+                *out++ = char(units[k]);
+            i = j - 1;
+            continue;
+        }
+        const char16_t c = units[i];
         switch (c) {
         case u'\\': m_body.append("\\\\"); m_needDelimiter = false; continue;
         case u'{': m_body.append("\\{"); m_needDelimiter = false; continue;
@@ -267,8 +340,13 @@ void Writer::writeBlock(const QTextBlock &block, int start, int end, bool mark)
         const int to = qMin(fe, end);
         if (from >= to)
             continue;
-        writeRunFormat(fragment.charFormat());
-        writeText(fragment.text().mid(from - fs, to - from));
+        // Runs of one format share a format index: look the format up once.
+        const int formatIndex = fragment.charFormatIndex();
+        auto known = m_runFormats.constFind(formatIndex);
+        if (known == m_runFormats.constEnd())
+            known = m_runFormats.insert(formatIndex, runFormat(fragment.charFormat()));
+        switchTo(*known);
+        writeText(QStringView(m_text).mid(from, to - from));
         wroteText = true;
     }
     if (!mark)
@@ -284,8 +362,6 @@ void Writer::writeEscapedName(const QString &name, QByteArray &out) const
 {
     for (const QChar qc : name) {
         const char16_t c = qc.unicode();
-        if (c == u';' || c < 0x20)
-            continue; // a semicolon would end the entry
         if (c == u'\\' || c == u'{' || c == u'}') {
             out.append('\\').append(char(c));
         } else if (c < 0x80) {
@@ -324,6 +400,7 @@ QByteArray Writer::write(int start, int end, bool finalMark)
 {
     // The default font is font 0 even when no text uses it, so an empty document names it.
     fontIndex(m_defaultFamily);
+    m_text = m_doc->toRawText();
     QTextBlock block = m_doc->findBlock(start);
     while (block.isValid() && block.position() <= end) {
         const int separator = block.position() + block.length() - 1;
@@ -335,6 +412,7 @@ QByteArray Writer::write(int start, int end, bool finalMark)
         block = block.next();
     }
     QByteArray out = header();
+    out.reserve(out.size() + m_body.size() + 8);
     out.append(m_body);
     out.append("\r\n}\r\n");
     return out;

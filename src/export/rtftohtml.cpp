@@ -180,7 +180,7 @@ QString convert(const QTextDocument *doc)
     if (doc->characterCount() <= 1) {
         // An empty note: one look at the end of the empty text.
         const QTextCursor at(const_cast<QTextDocument *>(doc));
-        walk.look(FormatState::alignmentCode(first.blockFormat()), first.textList() != nullptr,
+        walk.look(FormatState::alignmentCode(first.blockFormat()), FormatState::isBulleted(first),
                   FormatState::charFacts(at.charFormat(), defaultFont), false, false, false);
         return spaceRuns(walk.output());
     }
@@ -190,7 +190,7 @@ QString convert(const QTextDocument *doc)
     CharFacts marker;
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
         alignment = FormatState::alignmentCode(b.blockFormat());
-        bullet = b.textList() != nullptr;
+        bullet = FormatState::isBulleted(b);
         bool haveRun = false;
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();

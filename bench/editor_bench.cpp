@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Editor benchmarks: RTF read and write, the keystroke path into a real SQLite working copy,
+// showing a note, the HTML conversion, and quillmark-cli against unrtf, for a 100 KB and a
+// 1 MB note. Prints the median of several runs and its ratio to a baseline measured in the
+// same run (or to the time budget where there is no baseline).
+//
+//   editor_bench [--runs N] [--cli PATH] [--unrtf PATH]
+
+#include "editor/noteeditorcontroller.h"
+#include "editor/richtextbox.h"
+#include "editor/rtfreader.h"
+#include "editor/rtfwriter.h"
+#include "export/rtftohtml.h"
+#include "storage/recordstore.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+int g_runs = 7;
+
+double medianMs(const std::function<void()> &fn, int runs = g_runs)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void report(const char *what, const QString &size, double ms, const char *baseName, double base)
+{
+    std::printf("%-34s %-7s %10.2f ms   %-26s %10.2f ms   ratio %6.2f\n", what, qPrintable(size),
+                ms, baseName, base, base > 0 ? ms / base : 0.0);
+    std::fflush(stdout);
+}
+
+const char *const words[] = {
+    "note", "meeting", "project", "garden", "letter", "invoice", "remember", "the", "and",
+    "tomorrow", "phone", "Quillmark", "summary", "of", "with", "budget", "travel", "ideas",
+    "draft", "chapter", "review", "recipe", "colour", "tree", "window", "list", "order",
+    "deadline", "call", "friday", "weekend", "shopping", "books", "music", "notes", "plan",
+};
+
+// Paragraphs of 20 to 120 words; runs in bold, italic, underline, colours, other fonts and
+// sizes; some bulleted or centred paragraphs; now and then a web address.
+void addParagraphs(QTextDocument &doc, int count, QRandomGenerator &rng)
+{
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    const QStringList fonts{"Trebuchet MS", "Arial", "Courier New", "Times New Roman"};
+    const QList<QColor> colours{Qt::red, Qt::blue, QColor(0, 128, 0), QColor(128, 0, 128)};
+    QTextCharFormat base;
+    base.setFontFamilies({fonts.first()});
+    base.setFontPointSize(9);
+    for (int p = 0; p < count; ++p) {
+        if (!doc.isEmpty())
+            c.insertBlock(QTextBlockFormat(), base);
+        QTextBlockFormat bf;
+        bf.setLeftMargin(10);
+        const int kind = rng.bounded(10);
+        if (kind == 0)
+            bf.setAlignment(Qt::AlignHCenter);
+        c.setBlockFormat(bf);
+        if (kind == 1) {
+            QTextListFormat lf;
+            lf.setStyle(QTextListFormat::ListDisc);
+            c.createList(lf);
+        }
+        const int n = 20 + rng.bounded(100);
+        for (int w = 0; w < n; ++w) {
+            QTextCharFormat f = base;
+            const int r = rng.bounded(100);
+            if (r < 10)
+                f.setFontWeight(QFont::Bold);
+            else if (r < 18)
+                f.setFontItalic(true);
+            else if (r < 23)
+                f.setFontUnderline(true);
+            else if (r < 27)
+                f.setForeground(colours[rng.bounded(int(colours.size()))]);
+            else if (r < 30)
+                f.setFontFamilies({fonts[rng.bounded(int(fonts.size()))]});
+            else if (r < 32)
+                f.setFontPointSize(12 + 2 * rng.bounded(4));
+            QString word = QString::fromLatin1(words[rng.bounded(int(std::size(words)))]);
+            if (rng.bounded(400) == 0)
+                word = QStringLiteral("www.example.org/page");
+            c.insertText(word, f);
+            c.insertText(QStringLiteral(" "), base);
+        }
+    }
+}
+
+QByteArray makeNote(int targetBytes)
+{
+    QRandomGenerator rng(20261213);
+    QTextDocument doc;
+    addParagraphs(doc, 20, rng);
+    const double perParagraph = RtfWriter::write(&doc).size() / 20.0;
+    addParagraphs(doc, int(targetBytes / perParagraph) - 20, rng);
+    return RtfWriter::write(&doc);
+}
+
+QString sizeName(int bytes)
+{
+    return bytes >= 1000000 ? QStringLiteral("%1 MB").arg(bytes / 1e6, 0, 'f', 1)
+                            : QStringLiteral("%1 KB").arg(bytes / 1000);
+}
+
+double processMs(const QString &program, const QStringList &args, QByteArray *out = nullptr)
+{
+    return medianMs([&] {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(120000);
+        const QByteArray o = p.readAllStandardOutput();
+        if (out)
+            *out = o;
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString cli = QStringLiteral(QM_BINARY_DIR "/src/quillmark-cli");
+    QString unrtf = QStringLiteral("unrtf");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            g_runs = qMax(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--cli"))
+            cli = args[i + 1];
+        else if (args[i] == QLatin1String("--unrtf"))
+            unrtf = args[i + 1];
+    }
+
+    QTemporaryDir dir;
+    std::printf("Median of %d runs. Ratio: median / baseline (or / time budget).\n\n", g_runs);
+    for (const int target : {100 * 1000, 1000 * 1000}) {
+        const QByteArray rtf = makeNote(target);
+        const QString size = sizeName(int(rtf.size()));
+
+        // Reading and writing, against Qt's own HTML reader and writer on the same document.
+        QTextDocument doc;
+        const double readMs = medianMs([&] { RtfReader::read(rtf, &doc); });
+        const QString html = doc.toHtml();
+        QTextDocument htmlDoc;
+        const double htmlReadMs = medianMs([&] { htmlDoc.setHtml(html); });
+        report("TextRTF read (RtfReader)", size, readMs, "Qt setHtml, same doc", htmlReadMs);
+        QByteArray written;
+        const double writeMs = medianMs([&] { written = RtfWriter::write(&doc); });
+        const double htmlWriteMs = medianMs([&] { (void)doc.toHtml(); });
+        report("TextRTF write (RtfWriter)", size, writeMs, "Qt toHtml, same doc", htmlWriteMs);
+
+        // A real working copy with the note in record 1, shown by the controller in a box.
+        const QString dbPath = dir.filePath(QStringLiteral("curdb-%1.tmp").arg(target));
+        auto store = RecordStore::create(dbPath);
+        if (!store) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(dbPath));
+            return 1;
+        }
+        RecordStore *records = store.value().get();
+        records->write(1, rtf);
+        RichTextBox box;
+        box.resize(800, 600);
+        box.setLinkDetection(true);
+        box.show();
+        NoteEditorController controller(
+            box, [&] { return records; }, [] { return std::optional<int>(1); },
+            [] { return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt}; });
+        const double showMs = medianMs([&] {
+            controller.showCurrentNote();
+            // Settled: the whole document laid out and the window painted once.
+            (void)box.document()->documentLayout()->documentSize();
+            QCoreApplication::processEvents();
+        });
+        report("Show note (load, layout settled)", size, showMs, "budget 1 MB: 500 ms", 500);
+        // A shown box lays the document out inside setTextRTF (Qt's layout of the whole
+        // change); reading alone is the "TextRTF read" line.
+        report("  of which layout, paint, record", size, showMs - readMs, "show note", showMs);
+
+        // One character typed in the middle: the box's change reaches the record.
+        QTextCursor middle(box.document());
+        middle.setPosition(box.document()->characterCount() / 2);
+        box.setTextCursor(middle);
+        int typed = 0;
+        const double keyMs = medianMs([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(&box, &press);
+            QApplication::sendEvent(&box, &release);
+            ++typed;
+        });
+        const auto stored = records->read(1);
+        if (!stored || stored->data != box.textRTF() || typed == 0) {
+            std::fprintf(stderr, "keystroke did not reach the record\n");
+            return 1;
+        }
+        report("Keystroke -> record (SQLite)", size, keyMs,
+               target < 500000 ? "budget 100 KB: 10 ms" : "budget 1 MB: 60 ms",
+               target < 500000 ? 10 : 60);
+        const double rtfOnlyMs = medianMs([&] { (void)box.textRTF(); });
+        report("  of which TextRTF write", size, rtfOnlyMs, "keystroke path", keyMs);
+
+        const double htmlMs = medianMs([&] { (void)RtfToHtml::convert(box.document()); });
+        report("RtfToHtml", size, htmlMs, "Qt toHtml, same doc", htmlWriteMs);
+
+        if (target >= 500000) {
+            const QString file = dir.filePath(QStringLiteral("note-1mb.rtf"));
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(rtf);
+            f.close();
+            QByteArray ours, theirs;
+            const double cliMs = processMs(cli, {"convert", "--to", "txt", file}, &ours);
+            const double unrtfMs = processMs(unrtf, {"--text", file}, &theirs);
+            report("quillmark-cli convert --to txt", size, cliMs, "unrtf --text", unrtfMs);
+            if (ours.isEmpty() || theirs.isEmpty())
+                std::fprintf(stderr, "warning: a converter wrote nothing (%s, %s)\n",
+                             qPrintable(cli), qPrintable(unrtf));
+            // The process start of a Qt program, for reading the ratio above.
+            QTemporaryDir empty;
+            const QString tiny = empty.filePath(QStringLiteral("tiny.txt"));
+            QFile t(tiny);
+            t.open(QIODevice::WriteOnly);
+            t.write("x");
+            t.close();
+            const double startMs = processMs(cli, {"convert", "--to", "txt", tiny});
+            report("  quillmark-cli on a 1-byte file", QStringLiteral("1 B"), startMs,
+                   "unrtf --text (1 MB)", unrtfMs);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
