@@ -290,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProgramX11)
+QTEST_GUILESS_MAIN(TestProgramX11)
 #include "tst_program_x11.moc"
