@@ -43,15 +43,23 @@ inline QByteArray noteRtf(const QByteArray &text)
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Trebuchet MS;}}\\f0\\fs18 " + text + "\\par}";
 }
 
-// Writes a collection file at `path` with the one note "Notes" (key "k1") holding `text`,
-// through the program's own Collection (its working copy lives in a scratch folder).
-inline bool makeCollection(const QString &path, const QByteArray &text)
+// Writes a collection file at `path` with the note "Notes" (key "k1") holding `text` and
+// `moreNotes` further root notes "Note 2"... (keys "k2"...), through the program's own
+// Collection (its working copy lives in a scratch folder).
+inline bool makeCollection(const QString &path, const QByteArray &text, int moreNotes = 0)
 {
     QTemporaryDir scratch;
     NoteTreeModel tree;
     Collection collection(scratch.filePath(QStringLiteral("curdb.tmp")), tree);
-    return collection.open(Collection::Untitled, false) && collection.writeNote(1, noteRtf(text))
-        && collection.saveAs(path);
+    if (!collection.open(Collection::Untitled, false) || !collection.writeNote(1, noteRtf(text)))
+        return false;
+    for (int uid = 2; uid < 2 + moreNotes; ++uid) {
+        // Adding the node rewrites the tree record.
+        if (!tree.addNode({}, -1, NoteTreeModel::keyForUid(uid), QStringLiteral("Note %1").arg(uid), 1).isValid()
+            || !collection.writeNote(uid, noteRtf("note " + QByteArray::number(uid))))
+            return false;
+    }
+    return bool(collection.saveAs(path));
 }
 
 // Every record of a collection file as "UID|Data" lines, read with the sqlite3 tool in

@@ -200,6 +200,39 @@ private slots:
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("1"));
     }
 
+    // The note selected at the last exit is selected again at start (a key the collection
+    // lacks leaves the first note selected), and an exit without changes stores the selection
+    // without asking.
+    void lastSelectedNote_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("existing note") << "k3" << "k3";
+        QTest::newRow("missing note") << "k9" << "k1";
+        QTest::newRow("none") << "0" << "k1";
+    }
+
+    void lastSelectedNote()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, selected);
+        Home home;
+        QTemporaryDir files;
+        const QString collection = files.filePath(QStringLiteral("Three.qmk"));
+        QVERIFY(makeCollection(collection, "one", 2));
+        const QByteArray before = records(collection);
+        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("LastSelectedNote"), stored));
+
+        QProcess *p = home.start({collection});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("LastSelectedNote")), selected);
+        QCOMPARE(records(collection), before);
+    }
+
     // Yes in the exit's save question of an untitled collection opens Save As; cancelling that
     // dialog cancels the exit too.
     void exitCancelledInSaveAs()
