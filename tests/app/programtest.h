@@ -147,12 +147,15 @@ inline QString windowTitle(const QString &window)
     return xdotool({QStringLiteral("getwindowname"), window});
 }
 
-// The visible windows of process `pid` whose title matches the regular expression `title`.
-// xdotool's own name filter also matches the window class, so titles are checked here.
-inline QStringList windows(qint64 pid, const QString &title)
+// The visible (or all) windows of process `pid` whose title matches the regular expression
+// `title`. xdotool's own name filter also matches the window class, so titles are checked here.
+inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true)
 {
-    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                 QString::number(pid), QStringLiteral("--name"), title});
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid),
+                          QStringLiteral("--name"), title};
+    if (onlyVisible)
+        arguments.insert(1, QStringLiteral("--onlyvisible"));
+    const QString out = xdotool(arguments);
     QStringList found;
     const QRegularExpression pattern(title);
     for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

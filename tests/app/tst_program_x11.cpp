@@ -290,10 +290,19 @@ private slots:
         QCOMPARE(running->state(), QProcess::Running);
     }
 
-    // A second start brings the running window forward: without a path the collection stays,
-    // with a path the running copy opens it.
+    // A second start brings the running window forward, whether the user minimised it or it
+    // was started hidden: without a path the collection stays, with a path the running copy
+    // opens it.
+    void secondStartBringsWindowForward_data()
+    {
+        QTest::addColumn<bool>("startedMinimized");
+        QTest::newRow("minimised by the user") << false;
+        QTest::newRow("started with MINIMIZED") << true;
+    }
+
     void secondStartBringsWindowForward()
     {
+        QFETCH(bool, startedMinimized);
         Home home;
         QTemporaryDir files;
         const QString first = files.filePath(QStringLiteral("First.qmk"));
@@ -301,11 +310,24 @@ private slots:
         QVERIFY(makeCollection(first, "first"));
         QVERIFY(makeCollection(second, "second"));
 
-        QProcess *running = home.start({first});
-        const QString window = waitForWindow(running->processId(), MainTitle);
-        QVERIFY2(!window.isEmpty(), "no main window");
-        QVERIFY(runXdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window}));
-        QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), MainTitle).isEmpty(), 5000);
+        QProcess *running = nullptr;
+        QString window;
+        if (startedMinimized) {
+            // The command line as a whole names no file: the default collection opens, and
+            // no window is shown.
+            QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("DefaultDB"), first));
+            running = home.start({QStringLiteral("please"), QStringLiteral("start"), QStringLiteral("MINIMIZED")});
+            QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), MainTitle, false).isEmpty(), 15000);
+            window = windows(running->processId(), MainTitle, false).constFirst();
+            QTest::qWait(300); // time in which a wrongly shown window would be mapped
+            QVERIFY(windows(running->processId(), MainTitle).isEmpty());
+        } else {
+            running = home.start({first});
+            window = waitForWindow(running->processId(), MainTitle);
+            QVERIFY2(!window.isEmpty(), "no main window");
+            QVERIFY(runXdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window}));
+            QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), MainTitle).isEmpty(), 5000);
+        }
 
         QProcess *again = home.start({});
         QVERIFY(again->waitForFinished(10000));
