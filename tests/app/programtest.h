@@ -78,7 +78,11 @@ inline QByteArray records(const QString &collectionPath)
 class Home
 {
 public:
-    Home() { QVERIFY(m_dir.isValid()); }
+    Home()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(file(QStringLiteral("home"))));
+    }
     ~Home()
     {
         for (QProcess *p : m_processes) {
@@ -118,6 +122,16 @@ public:
         m_processes.append(process);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUILLMARK_HOME"), path());
+        // Whatever the program writes into the user's home (desktop entries, file types) goes
+        // into this folder; the X authority and caches stay the user's own.
+        const QString userHome = QDir::homePath();
+        if (!env.contains(QStringLiteral("XAUTHORITY")))
+            env.insert(QStringLiteral("XAUTHORITY"), userHome + QStringLiteral("/.Xauthority"));
+        if (!env.contains(QStringLiteral("XDG_CACHE_HOME")))
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), userHome + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("HOME"), file(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("home/.config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), file(QStringLiteral("home/.local/share")));
         if (exitWhenSettled)
             env.insert(QStringLiteral("QUILLMARK_EXIT_WHEN_SETTLED"), QStringLiteral("1"));
         else
