@@ -150,6 +150,30 @@ private slots:
         QCOMPARE(running->state(), QProcess::Running);
     }
 
+    // With the lock file gone (removed by hand or by a cleaner), a second start still finds
+    // the working copy in use: it hands its collection over and ends without touching it.
+    void workingCopyInUseHandsOver()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString first = QFileInfo(files.filePath(QStringLiteral("First.qmk"))).absoluteFilePath();
+        const QString second = QFileInfo(files.filePath(QStringLiteral("Second.qmk"))).absoluteFilePath();
+        QVERIFY(makeCollection(first, "first"));
+        QVERIFY(makeCollection(second, "second"));
+
+        QProcess *running = home.start({first});
+        QVERIFY(waitForOpened(home, first));
+        QVERIFY(QFile::remove(home.lockFile()));
+
+        QProcess *secondStart = home.start({second}, true);
+        QVERIFY(secondStart->waitForFinished(10000));
+        QCOMPARE(secondStart->exitCode(), 0);
+        QCOMPARE(secondStart->readAllStandardOutput(), QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(home.setting(Recent, RecentProject1), second, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(home.markerFile()), 2000);
+        QCOMPARE(running->state(), QProcess::Running);
+    }
+
     // A marker left in the program folder by an earlier run is picked up by the first poll.
     void leftoverMarkerIsConsumed_data()
     {
