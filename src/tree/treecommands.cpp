@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/treecommands.h"
 
+#include "export/notefilechooser.h"
+
 #include "app/commandregistry.h"
-#include "app/fileutil.h"
 #include "app/modaldialogcounter.h"
+#include "export/notefilechooser.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
 #include "tree/notefileloader.h"
@@ -12,7 +14,6 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QtDebug>
 
 TreeCommands::TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent)
@@ -25,15 +26,7 @@ TreeCommands::TreeCommands(RecordsAccess records, NoteTreeModel &tree, NoteTreeV
 {
     m_prompts = Prompts::boxes(dialogParent);
     m_loader = &NoteFileLoader::loadAsRtf;
-    m_chooser = [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            m_dialogParent, QString(), m_settings.text(QStringLiteral("NoteLoad"), QStringLiteral("LastDir")),
-            QStringLiteral("Rich Text and Text Files (*.rtf *.txt);;All Files (*)"));
-        if (path.isEmpty())
-            return AddEditNoteDialog::NoFile;
-        m_settings.store(QStringLiteral("NoteLoad"), QStringLiteral("LastDir"), FileUtil::directoryOf(path));
-        return path;
-    };
+    m_chooser = [this] { return NoteFileChooser(m_settings, m_dialogParent).choose(); };
     m_runDialog = [](AddEditNoteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
     connect(&m_view, &NoteTreeView::noteDropped, this, &TreeCommands::dropNote);
 }

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Choosing a note file: the remembered folder, a missing file refused, a cancel.
+#include "export/notefilechooser.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestNoteFileChooser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refusesMissingFilesAndRemembersTheFolder()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("note.rtf"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 x}");
+        f.close();
+
+        QMap<QString, QString> ini{{QStringLiteral("NoteLoad/LastDir"), QStringLiteral("/start/")}};
+        SettingsAccess settings;
+        settings.read = [&](const QString &s, const QString &k) { return ini.value(s + '/' + k); };
+        settings.write = [&](const QString &s, const QString &k, const QString &v) { ini[s + '/' + k] = v; };
+
+        QStringList answers{dir.filePath(QStringLiteral("gone.rtf")), existing, QString()};
+        QStringList folders, warnings;
+        NoteFileChooser chooser(settings);
+        chooser.setPicker([&](const QString &folder) {
+            folders << folder;
+            return answers.takeFirst();
+        });
+        chooser.setWarner([&](const QString &m) { warnings << m; });
+
+        QCOMPARE(chooser.choose(), existing);
+        QCOMPARE(warnings, QStringList{"Specified file does not exist!"});
+        QCOMPARE(folders, (QStringList{"/start/", "/start/"}));
+        QCOMPARE(ini.value("NoteLoad/LastDir"), dir.path() + '/');
+
+        // A cancel gives "nofile" and starts where the last file was found.
+        QCOMPARE(chooser.choose(), NoteFileChooser::NoFile);
+        QCOMPARE(folders.last(), dir.path() + '/');
+    }
+};
+
+QTEST_MAIN(TestNoteFileChooser)
+#include "tst_notefilechooser.moc"
