@@ -28,16 +28,16 @@ QByteArray noteRtf(QRandomGenerator &rng, int uid)
             const QByteArray word = Words[rng.bounded(int(std::size(Words)))];
             switch (rng.bounded(40)) {
             case 0:
-                body += "\\b " + word + "\\b0 ";
+                body += "\\b " + word + "\\b0  ";
                 break;
             case 1:
-                body += "\\i " + word + "\\i0 ";
+                body += "\\i " + word + "\\i0  ";
                 break;
             case 2:
-                body += "\\cf1 " + word + "\\cf0 ";
+                body += "\\cf1 " + word + "\\cf0  ";
                 break;
             case 3:
-                body += "\\f1\\fs22 " + word + "\\f0\\fs18 ";
+                body += "\\f1\\fs22 " + word + "\\f0\\fs18  ";
                 break;
             default:
                 body += word + ' ';
