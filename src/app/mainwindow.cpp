@@ -96,9 +96,9 @@ void MainWindow::buildToolbar()
 void MainWindow::rebuildCommands()
 {
     m_treeMenu = MainMenus::build(menuBar(), *m_commands, m_recentMenu).treeMenu;
-    const auto &specs = ToolbarButtons::all();
-    for (size_t i = 0; i < specs.size(); ++i)
-        m_buttons[i]->setVisible(m_commands->isAvailable(specs[i].command));
+    const auto &buttons = ToolbarButtons::all();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        m_buttons[i]->setVisible(m_commands->isAvailable(buttons[i].command));
 }
 
 IconButton *MainWindow::toolbarButton(const QString &tag) const
