@@ -55,7 +55,10 @@ InstanceHandoff::InstanceHandoff(const AppPaths &paths, QObject *parent)
     // The default stale time stays: a live holder keeps its lock however long it runs (Qt checks
     // the holder's process and its lock on the file), and a dead holder's lock is taken over.
     m_timer.setInterval(PollIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &InstanceHandoff::pollOnce);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!m_mayPoll || m_mayPoll())
+            pollOnce();
+    });
 }
 
 InstanceHandoff::~InstanceHandoff()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class AppPaths;
 
 // Lets one instance of the program run per program folder.
@@ -49,6 +51,9 @@ public:
     // stopped by the exit sequence.
     void startPolling();
     void stopPolling();
+    // While `mayPoll` answers false (a modal dialog is open, the exit sequence runs), timer
+    // ticks leave the marker where it is for a later tick.
+    void setPollGate(std::function<bool()> mayPoll) { m_mayPoll = std::move(mayPoll); }
     bool isPolling() const { return m_timer.isActive(); }
 
     // One poll tick. No marker: nothing. Otherwise the marker is taken away and read; when its
@@ -70,5 +75,6 @@ private:
     QString m_lockPath;
     QLockFile m_lock;
     QTimer m_timer;
+    std::function<bool()> m_mayPoll;
     bool m_unfinishedSeen = false;
 };
