@@ -183,7 +183,10 @@ void Application::wire()
     });
     window->attachTreeCommands(*tc);
     connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
+        // A large note takes a moment to show: the busy pointer says so.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         m_editor->showCurrentNote();
+        QApplication::restoreOverrideCursor();
         m_window->updateCommandState();
     });
 
