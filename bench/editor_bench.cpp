@@ -28,21 +28,15 @@
 #include <cstdio>
 #include <functional>
 
+#include "benchtiming.h"
+
 namespace {
 
 int g_runs = 7;
 
 double medianMs(const std::function<void()> &fn, int runs = g_runs)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return ::medianMs(runs, fn);
 }
 
 void report(const char *what, const QString &size, double ms, const char *baseName, double base)

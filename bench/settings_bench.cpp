@@ -18,22 +18,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "benchtiming.h"
+
 namespace {
 
 QTextStream out(stdout);
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 void row(const char *name, double ms, double baseMs = 0, const char *baseName = nullptr)
 {

@@ -20,24 +20,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "benchtiming.h"
+
 namespace {
 
 QTextStream out(stdout);
-
-double medianMs(int runs, const std::function<void()> &setup, const std::function<void()> &work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (setup)
-            setup();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 void row(const char *name, double ms, double baseMs = 0, const char *baseName = nullptr)
 {
@@ -68,8 +55,8 @@ int main(int argc, char **argv)
     const QString scratch = dir.filePath(QStringLiteral("scratch.qmk"));
     const auto clearScratch = [&] { QFile::remove(scratch); };
 
-    const double copyMs = medianMs(runs, clearScratch, [&] { QFile::copy(path, scratch); });
-    const double vacuumMs = medianMs(runs, clearScratch, [&] { RecordStore::compactFile(path, scratch); });
+    const double copyMs = medianMs(runs, [&] { QFile::copy(path, scratch); }, clearScratch);
+    const double vacuumMs = medianMs(runs, [&] { RecordStore::compactFile(path, scratch); }, clearScratch);
     row("floor: plain copy", copyMs);
     row("floor: VACUUM INTO", vacuumMs);
 
@@ -78,7 +65,7 @@ int main(int argc, char **argv)
     QFile::copy(path, work);
     NoteTreeModel tree;
     Collection collection(dir.filePath(QStringLiteral("curdb.tmp")), tree);
-    const double openMs = medianMs(runs, nullptr, [&] {
+    const double openMs = medianMs(runs, [&] {
         collection.open(work, false);
         const int uid = NoteTreeModel::uidFromKey(tree.key(tree.firstRoot()));
         QTextDocument shown;
@@ -86,9 +73,9 @@ int main(int argc, char **argv)
     });
     row("OpenCollection (copy, open, tree, note)", openMs, copyMs, "plain copy");
 
-    const double saveTreeMs = medianMs(runs, nullptr, [&] { collection.saveTree(); });
+    const double saveTreeMs = medianMs(runs, [&] { collection.saveTree(); });
     row("SaveTree", saveTreeMs);
-    const double saveMs = medianMs(runs, nullptr, [&] { collection.save(); });
+    const double saveMs = medianMs(runs, [&] { collection.save(); });
     row("SaveCollection", saveMs, vacuumMs + copyMs, "(VACUUM INTO + copy)");
 
     // Tree record: linear in the number of notes.
@@ -108,8 +95,8 @@ int main(int argc, char **argv)
         }
         const QString part = record.left(cut);
         NoteTreeModel t;
-        const double loadMs = medianMs(runs, nullptr, [&] { t.loadTreeRecord(part); });
-        const double writeMs = medianMs(runs, nullptr, [&] { t.toTreeRecord(); });
+        const double loadMs = medianMs(runs, [&] { t.loadTreeRecord(part); });
+        const double writeMs = medianMs(runs, [&] { t.toTreeRecord(); });
         out << "  " << qSetFieldWidth(6) << t.count() << qSetFieldWidth(0) << " notes: LoadTree "
             << QString::number(loadMs, 'f', 2) << " ms (" << QString::number(loadMs * 1000 / t.count(), 'f', 2)
             << " us/note), SaveTree text " << QString::number(writeMs, 'f', 2) << " ms ("
