@@ -74,15 +74,17 @@ QModelIndex TreeCommands::addNote(const QModelIndex &parent, const QString &name
     const int uid = m_tree.newNoteUid();
     if (uid == 0)
         return {};
+    // The record goes in before the node: the tree edit rewrites the tree record and may save
+    // the collection at once ("AutoSave" 2), which replaces the store and must find the record.
     RecordStore *records = m_records ? m_records() : nullptr;
-    const QModelIndex added = m_tree.addNode(parent, -1, NoteTreeModel::keyForUid(uid), name, image);
-    if (!added.isValid())
-        return {};
     if (records) {
         const Result<void> written = records->write(uid, rtf ? *rtf : QByteArray());
         if (!written)
             report(written.error());
     }
+    const QModelIndex added = m_tree.addNode(parent, -1, NoteTreeModel::keyForUid(uid), name, image);
+    if (!added.isValid() && records)
+        records->remove(uid);
     return added;
 }
 

@@ -102,6 +102,7 @@ private slots:
     void addRemembersIconsPerKind();
     void addWithoutFreeNumberWarns();
     void addFromFileStoresTheText();
+    void addUnderSaveAfterEveryChange();
     void editChangesNameAndIconOnly();
     void removeAsksAndDeletesSubtreeRecords();
     void removeAnsweredNoKeepsEverything();
@@ -203,6 +204,26 @@ void TestTreeCommands::addWithoutFreeNumberWarns()
     QVERIFY(!dialogShown);
     QCOMPARE(warnings, QStringList{TreeCommands::NoNumbersLeftMessage});
     QVERIFY(!commands.addNote({}, QStringLiteral("x"), 1, std::nullopt).isValid());
+}
+
+// With "AutoSave" 2 every tree edit saves the collection, which replaces the working copy's
+// store: the new note's record must be in the store before that save, not written afterwards.
+void TestTreeCommands::addUnderSaveAfterEveryChange()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    const QString file = f.dir.filePath(QStringLiteral("saved.qmk"));
+    QVERIFY(f.collection.saveAs(file).ok());
+    QObject::connect(&f.collection, &Collection::edited, &f.collection, [&f] { QVERIFY(f.collection.save().ok()); });
+    const QString key = f.add(QString(), QStringLiteral("Saved at once"), "{\\rtf1 kept}");
+    QCOMPARE(key, QStringLiteral("k2"));
+    QVERIFY(!f.collection.isChanged());
+
+    auto saved = RecordStore::open(file);
+    QVERIFY(saved.ok());
+    const RecordStore::Record rec = saved.value()->read(2).value();
+    QVERIFY(rec.exists);
+    QCOMPARE(rec.data, QByteArray("{\\rtf1 kept}"));
 }
 
 void TestTreeCommands::addFromFileStoresTheText()
