@@ -227,8 +227,10 @@ void CollectionCommands::setDefault()
 
 void CollectionCommands::openRecent(int slot)
 {
-    askSaveChanges();
+    // The entry's path is taken before the save question: saving under a new name reorders the
+    // list, and the file the user chose is the one to open.
     const QString path = m_recent.path(slot);
+    askSaveChanges();
     if (FileUtil::fileExists(path)) {
         const auto parts = RecentList::splitPath(path);
         openCollection(parts.folder + parts.name);

@@ -172,6 +172,26 @@ private slots:
         QCOMPARE(check.text(check.firstRoot()), QStringLiteral("Unsaved"));
     }
 
+    // Saving an untitled collection at the save question reorders the list (here: saved over a
+    // listed file): the entry the user chose is still the one opened.
+    void recentEntryOpensTheChosenFileAfterSaveAs()
+    {
+        Fixture f;
+        QVERIFY(f.commands->openCollection(QString()));
+        QVERIFY(f.collection.saveAs(f.path("b.qmk")).ok());
+        QVERIFY(f.collection.saveAs(f.path("a.qmk")).ok());
+        f.recent.add(f.path("b.qmk"));
+        f.recent.add(f.path("a.qmk"));
+        QVERIFY(f.commands->openCollection(QString())); // untitled again
+        f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
+        QCOMPARE(f.recent.path(3), f.path("b.qmk"));
+        f.answers = {Answer::Yes, Answer::Yes}; // save, then replace a.qmk
+        f.files = QStringList{f.path("a.qmk")};
+        f.commands->openRecent(3);
+        QCOMPARE(f.collection.path(), f.path("b.qmk"));
+        QCOMPARE(f.recent.path(1), f.path("b.qmk"));
+    }
+
     void setDefaultAndDeletedRecentEntry()
     {
         Fixture f;
