@@ -356,24 +356,17 @@ std::optional<bool> RichTextBox::selBullet() const
 
 void RichTextBox::setSelBullet(bool on)
 {
-    QTextList *list = nullptr;
     forEachSelectedBlock([&](const QTextBlock &b) {
         QTextList *current = FormatState::isBulleted(b) ? b.textList() : nullptr;
         if (on && !current) {
             if (b.textList()) // a numbered paragraph becomes a bulleted one
                 b.textList()->remove(b);
-            // A bulleted paragraph right in front: continue its list.
-            if (!list && b.previous().isValid() && b.previous().textList()
-                && b.previous().textList()->format().style() == QTextListFormat::ListDisc)
-                list = b.previous().textList();
-            if (!list) {
-                QTextListFormat lf;
-                lf.setStyle(QTextListFormat::ListDisc);
-                lf.setIndent(1);
-                list = QTextCursor(b).createList(lf);
-            } else {
-                list->add(b);
-            }
+            // A list of its own, as the RTF reader makes them: Qt marks every block of a list
+            // dirty each time one joins it, so one list over n paragraphs costs n * n.
+            QTextListFormat lf;
+            lf.setStyle(QTextListFormat::ListDisc);
+            lf.setIndent(1);
+            QTextCursor(b).createList(lf);
         } else if (!on && current) {
             current->remove(b);
             QTextBlockFormat f;

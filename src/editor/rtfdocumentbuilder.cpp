@@ -31,30 +31,23 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat &format, bool bul
 {
     const QTextBlock block = m_cursor.block();
     QTextList *current = block.textList();
-    QTextList *target = nullptr;
-    if (bullet) {
-        if (m_list && m_lastListBlock.isValid() && block.previous() == m_lastListBlock)
-            target = m_list;
-        else if (current && current->format().style() == QTextListFormat::ListDisc)
-            target = current;
-    }
+    // A paragraph already in a bullet list (the text behind a paste) stays in it.
+    QTextList *target = bullet && current && current->format().style() == QTextListFormat::ListDisc
+        ? current
+        : nullptr;
     if (current && current != target)
         current->remove(block);
     m_cursor.setBlockFormat(format); // keeps list membership
-    if (!bullet)
+    if (!bullet || target)
         return;
-    if (!target) {
-        QTextListFormat listFormat;
-        listFormat.setStyle(QTextListFormat::ListDisc);
-        // Qt's one list level (40 px), as QTextCursor::createList makes it; \li and \fi stay
-        // in the block format, so list and margins round-trip unchanged.
-        listFormat.setIndent(1);
-        target = m_cursor.createList(listFormat);
-    } else if (block.textList() != target) {
-        target->add(block);
-    }
-    m_list = target;
-    m_lastListBlock = block;
+    // Every bulleted paragraph gets a list of its own: Qt marks every block of a list dirty
+    // each time one joins it, so one list over n paragraphs costs n * n.
+    QTextListFormat listFormat;
+    listFormat.setStyle(QTextListFormat::ListDisc);
+    // Qt's one list level (40 px), as QTextCursor::createList makes it; \li and \fi stay in
+    // the block format, so list and margins round-trip unchanged.
+    listFormat.setIndent(1);
+    m_cursor.createList(listFormat);
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &format, bool bullet,

@@ -14,9 +14,9 @@ class QTextList;
 // follows. So a final "\par" (our own writer ends every paragraph with one) adds no empty block
 // when a whole document is read; when RTF is inserted, a final mark is kept as a break.
 //
-// Bullets: a bulleted paragraph is a member of a QTextList with style ListDisc and indent 1
-// (Qt's standard list level); consecutive bulleted paragraphs share one list. Its indents stay
-// in the block format (left margin and text indent in pixels).
+// Bullets: a bulleted paragraph is the member of a QTextList of its own with style ListDisc and
+// indent 1 (Qt's standard list level). Its indents stay in the block format (left margin and
+// text indent in pixels).
 class RtfDocumentBuilder
 {
 public:
@@ -45,6 +45,4 @@ private:
     bool m_replacing;
     bool m_breakPending = false;
     QTextBlockFormat m_tailFormat; // format of blocks opened after a mark (the tail's own)
-    QTextList *m_list = nullptr;   // the list of the last bulleted paragraph
-    QTextBlock m_lastListBlock;
 };

@@ -21,9 +21,9 @@ class QTextDocument;
 //   \fi -> textIndent (negative for a hanging indent), \qc -> AlignHCenter, \qr -> AlignRight,
 //   \ql and \qj -> no alignment property (left). Block indent() stays 0.
 // - Bullets: a bulleted paragraph (\pn with \pnlvlblt, or a \pntext/\listtext label that is a
-//   bullet sign) becomes a member of a QTextList with style QTextListFormat::ListDisc and list
-//   indent 1, exactly what QTextCursor::createList(ListDisc) makes; consecutive bulleted
-//   paragraphs share one list. The label itself is not text. \li and \fi stay in the block
+//   bullet sign) becomes the member of a QTextList of its own with style
+//   QTextListFormat::ListDisc and list indent 1, exactly what QTextCursor::createList(ListDisc)
+//   makes (a shared list would cost time quadratic in its length). The label itself is not text. \li and \fi stay in the block
 //   format as above, so Qt shows a bulleted paragraph one list level (40 px) further in than
 //   \li says; in exchange list and margins round-trip unchanged both ways. A numbered label
 //   ("1." and the tab) stays in the text as it was shown; the paragraph is no list member.

@@ -152,7 +152,6 @@ private slots:
         QCOMPARE(box.selBullet(), std::nullopt);
         box.setSelBullet(true);
         QCOMPARE(box.selBullet(), std::optional<bool>(true));
-        QCOMPARE(box.document()->begin().textList(), box.document()->lastBlock().textList());
         box.setSelStart(5);
         box.setSelBullet(false);
         QCOMPARE(box.selBullet(), std::optional<bool>(false));
