@@ -20,6 +20,17 @@ QString siblingTempPath(const QString &path, const char *what)
     return path + QStringLiteral(".%1-%2").arg(QLatin1String(what)).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
+// The file that a new version of `path` replaces: a symbolic link is followed, so that the
+// file it points to gets the new content and the link stays a link.
+QString replacementTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? info.symLinkTarget() : real;
+}
+
 // Atomically puts `temp` in place of `path`. A read-only `path` is replaced as well: only
 // the folder must be writable.
 Result<void> replaceFile(const QString &temp, const QString &path)
@@ -230,10 +241,11 @@ Result<void> Collection::writeNote(int uid, const QByteArray &rtf)
 Result<void> Collection::writeCompactedCopy(const QString &path)
 {
     // The compacted copy is complete and on disk before it takes the place of `path`.
-    const QString temp = siblingTempPath(path, "saving");
+    const QString target = replacementTarget(path);
+    const QString temp = siblingTempPath(target, "saving");
     if (auto r = m_store->compactInto(temp); !r)
         return r;
-    return replaceFile(temp, path);
+    return replaceFile(temp, target);
 }
 
 Result<void> Collection::save()
@@ -276,10 +288,11 @@ Result<void> Collection::compactFile()
 {
     if (isUntitled() || !FileUtil::fileExists(m_path))
         return {};
-    const QString temp = siblingTempPath(m_path, "compacting");
-    if (auto r = RecordStore::compactFile(m_path, temp); !r)
+    const QString target = replacementTarget(m_path);
+    const QString temp = siblingTempPath(target, "compacting");
+    if (auto r = RecordStore::compactFile(target, temp); !r)
         return r;
-    return replaceFile(temp, m_path);
+    return replaceFile(temp, target);
 }
 
 Result<void> Collection::close()

@@ -138,6 +138,32 @@ private slots:
         QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=0").contains("Renamed"));
     }
 
+    // A collection reached through a symbolic link: saving and compacting write the file the
+    // link points to; the link stays a link.
+    void savesThroughSymbolicLink()
+    {
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.open({}, false).ok());
+        QDir(m_dir.path()).mkdir(QStringLiteral("real"));
+        const QString target = m_dir.filePath(QStringLiteral("real/target.qmk"));
+        QVERIFY(c.saveAs(target).ok());
+        const QString link = m_dir.filePath(QStringLiteral("link.qmk"));
+        QVERIFY(QFile::link(target, link));
+
+        QVERIFY(c.open(link, false).ok());
+        tree.setText(tree.firstRoot(), QStringLiteral("Through the link"));
+        QVERIFY(c.save().ok());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(sqliteTool(target, "SELECT Data FROM Quillmark WHERE UID=0").contains("Through the link"));
+
+        QVERIFY(c.saveAs(link).ok());
+        QVERIFY(c.close().ok());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(sqliteTool(target, "SELECT Data FROM Quillmark WHERE UID=0").contains("Through the link"));
+        QCOMPARE(QDir(m_dir.path()).entryList({"link.qmk*"}, QDir::Files | QDir::System), QStringList{"link.qmk"});
+    }
+
     void unwritableFolderKeepsOldFile()
     {
         // A folder that refuses new files. Without write permission for ordinary users; as
