@@ -35,6 +35,9 @@ QString replacementTarget(const QString &path)
 // the folder must be writable.
 Result<void> replaceFile(const QString &temp, const QString &path)
 {
+    // The new file is readable by whoever could read the old one, no one else.
+    if (const QFileInfo old(path); old.isFile())
+        QFile::setPermissions(temp, old.permissions() | QFile::WriteOwner | QFile::ReadOwner);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);

@@ -136,6 +136,9 @@ private slots:
         tree.setText(tree.firstRoot(), QStringLiteral("Renamed"));
         QVERIFY(c.save().ok());
         QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=0").contains("Renamed"));
+        // The new file keeps who may read it; only the owner's write permission is added.
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
 
     // A collection reached through a symbolic link: saving and compacting write the file the
