@@ -107,6 +107,13 @@ void LinkDetector::rescan(int from, int to)
     const QTextBlock last = doc->findBlock(qMax(from, to));
     for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
         const QList<LinkScanner::Link> found = LinkScanner::scan(b.text());
+        // An edit inside or at either end of a link may leave the found links as they were,
+        // but the extra selection's cursors took the edit in (text typed right behind an
+        // address widens its selection): such a link is shown anew.
+        for (int i = 0; !changed && i < found.size(); ++i) {
+            const int start = b.position() + found.at(i).start;
+            changed = start <= to && start + found.at(i).length >= from;
+        }
         if (found != storedLinks(b)) {
             changed = true;
             if (found.isEmpty()) {

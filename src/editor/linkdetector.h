@@ -15,7 +15,7 @@ class QTextEdit;
 // document: the links are extra selections of the edit. Only the paragraphs that a change
 // touches are scanned again; each paragraph keeps its links (relative to its start) in its
 // block user data, and the extra selections are rebuilt only when some paragraph's links
-// changed.
+// changed or an edit touched a link.
 class LinkDetector : public QObject
 {
     Q_OBJECT

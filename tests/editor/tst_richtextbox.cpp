@@ -414,6 +414,10 @@ private slots:
         QTest::keyClicks(&box, QStringLiteral("x http://a.org"));
         QCOMPARE(box.linkDetector()->links().size(), 1);
         QCOMPARE(box.linkDetector()->links().at(0).url, QStringLiteral("http://a.org"));
+        // Text typed right behind the address is not shown as part of it.
+        QTest::keyClicks(&box, QStringLiteral(" b"));
+        QCOMPARE(box.extraSelections().size(), 1);
+        QCOMPARE(box.extraSelections().at(0).cursor.selectedText(), QStringLiteral("http://a.org"));
         // Text typed in front moves the link with it.
         box.setSelStart(0);
         QTest::keyClick(&box, Qt::Key_Return);
