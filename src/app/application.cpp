@@ -208,9 +208,11 @@ void Application::wire()
         refreshRecentMenu();
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
-    // A hand-off waits while a dialog is open or the program is closing: opening another
-    // collection under the save question or a file dialog would pull the ground from under it.
-    m_handoff.setPollGate([this] { return !m_closingDown && !QApplication::activeModalWidget(); });
+    // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
+    // closing: opening another collection under them would pull the ground from under them.
+    m_handoff.setPollGate([this] {
+        return !m_closingDown && !QApplication::activeModalWidget() && QApplication::mouseButtons() == Qt::NoButton;
+    });
 
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
     // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.

@@ -258,18 +258,12 @@ Result<void> Collection::save()
     if (auto r = writeCompactedCopy(m_path); !r)
         return r;
 
-    // The working copy becomes a copy of the compacted file.
+    // The working copy becomes a copy of the compacted file. Closing it folded its log into
+    // it; no log may stay beside the copy that replaces it. The copy is renamed over the old
+    // working copy, which stays in place (holding everything just saved) if copying fails.
     m_store.reset();
-    const QString wcTemp = siblingTempPath(m_workingCopyPath, "copy");
-    Result<void> copied = FileUtil::copyFileInChunks(m_path, wcTemp);
-    if (copied) {
-        RecordStore::removeDatabaseFiles(m_workingCopyPath);
-        copied = replaceFile(wcTemp, m_workingCopyPath);
-    }
-    if (!copied) {
-        QFile::remove(wcTemp);
-        // The old working copy is still in place and holds everything that was saved.
-    }
+    RecordStore::removeCompanionFiles(m_workingCopyPath);
+    FileUtil::copyFileInChunks(m_path, m_workingCopyPath);
     if (auto r = reopenWorkingCopy(); !r)
         return r;
     setChanged(false);

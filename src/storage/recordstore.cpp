@@ -316,11 +316,19 @@ Result<void> RecordStore::compactFile(const QString &source, const QString &dest
     return result;
 }
 
-Result<void> RecordStore::removeDatabaseFiles(const QString &path)
+Result<void> RecordStore::removeCompanionFiles(const QString &path)
 {
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         if (auto r = FileUtil::removeFile(path + suffix); !r)
             return r;
     }
+    return {};
+}
+
+Result<void> RecordStore::removeDatabaseFiles(const QString &path)
+{
+    // The log goes first: a stale log beside a later database of the same name would corrupt it.
+    if (auto r = removeCompanionFiles(path); !r)
+        return r;
     return FileUtil::removeFile(path);
 }

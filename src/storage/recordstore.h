@@ -67,6 +67,8 @@ public:
 
     // Deletes a database file together with its -wal and -shm companions.
     static Result<void> removeDatabaseFiles(const QString &path);
+    // Deletes only the companions (-wal, -shm, -journal) of a closed database file.
+    static Result<void> removeCompanionFiles(const QString &path);
 
 private:
     RecordStore(sqlite3 *db, const QString &path);
