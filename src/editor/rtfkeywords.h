@@ -4,8 +4,8 @@
 // The RTF control words RtfReader acts on, by meaning. Words not listed are ignored (their
 // parameter included); Skip marks destinations whose whole group is passed over.
 enum class RtfKw {
-    // destinations
-    FontTable, ColorTable, ListLabel, Pn, Upr, Ud, Skip,
+    // destinations; FieldResult is text, known so that a starred {\*\fldrslt} is not skipped
+    FontTable, ColorTable, ListLabel, Pn, Upr, Ud, Skip, FieldResult,
     // character formatting
     Bold, Italic, Underline, UnderlineNone, Strike, StrikeDouble, Hidden, Font, FontSize, Color,
     Plain,

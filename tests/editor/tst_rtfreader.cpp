@@ -100,6 +100,9 @@ void TstRtfReader::fixtures_data()
     QTest::newRow("abi unicode") << abi << QString::fromUtf8("Japanese 日本語, Chinese 中文")
                                  << "font=Liberation Serif pt=12|" << false;
     QTest::newRow("abi table") << abi << "A1\tB1" << "font=Liberation Serif pt=12|" << true;
+    QTest::newRow("abi link text (starred field result)")
+        << QStringLiteral("abiword-link.rtf") << "See the example site for more."
+        << "font=Liberation Serif pt=12|" << true;
 
     const QString pandoc = QStringLiteral("pandoc.rtf");
     QTest::newRow("pandoc bold") << pandoc << "bold" << "font=Helvetica pt=12 b|" << false;

@@ -119,7 +119,8 @@ void TstRtfWriter::roundTrip_data()
     QTest::addColumn<bool>("sameDocument");
 
     QTest::newRow("note") << "note:" << true;
-    for (const char *file : {"libreoffice.rtf", "abiword.rtf", "pandoc.rtf", "richedit.rtf"})
+    for (const char *file :
+         {"libreoffice.rtf", "abiword.rtf", "abiword-link.rtf", "pandoc.rtf", "richedit.rtf"})
         QTest::newRow(file) << QStringLiteral("rtf:") + QLatin1String(file) << true;
     QTest::newRow("html formats")
         << "html:<p style='margin-left:20px; text-indent:-10px'>a<b>b</b><i>i</i><u>u</u>"
