@@ -88,13 +88,10 @@ void NoteEditorController::handleChange()
         const std::optional<int> uid = m_selectedNote();
         RecordStore *records = m_records();
         if (uid && records) {
-            bool exists = m_shownUid == uid;
-            if (!exists) {
-                const Result<RecordStore::Record> record = records->read(*uid);
-                exists = record && record->exists;
-            }
-            // A note without a record gets nothing written (and no record made for it).
-            if (exists) {
+            // Only the note the box shows receives its text: a selection that moved on without
+            // showing its note must never get another note's text. A note without a record was
+            // never shown, so it gets nothing written (and no record made for it).
+            if (m_shownUid == uid) {
                 const Result<void> written = records->write(*uid, m_box.textRTF());
                 if (written)
                     emit recordChanged(*uid);

@@ -63,6 +63,20 @@ private slots:
         RecordStore::removeDatabaseFiles(m_dir.filePath(QStringLiteral("curdb.tmp")));
     }
 
+    void changeOnlyReachesTheShownNote()
+    {
+        m_selected = 2;
+        m_controller->showCurrentNote();
+        const QByteArray before = m_store->read(3)->data;
+        // The selection moves on without the note being shown: the box still shows note 2.
+        m_selected = 3;
+        type(QStringLiteral("x"));
+        QCOMPARE(m_store->read(3)->data, before);
+        m_selected = 2;
+        type(QStringLiteral("y"));
+        QVERIFY(m_store->read(2)->data.contains("xy"));
+    }
+
     void newNoteGetsDefaultsAndStaysNull()
     {
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
