@@ -90,29 +90,8 @@ private slots:
         SettingsStore store(m_path);
         QSignalSpy spy(&store, &SettingsStore::changed);
         QVERIFY(store.createDefaults().ok());
-        QCOMPARE(fileBytes(m_path),
-                 QByteArray("[General]\n"
-                            "AutoSave=0\n"
-                            "MinimizeMode=0\n"
-                            "DefaultNoteCaption=0\n"
-                            "DefaultNoteText=New Note\n"
-                            "TreeFontSize=8\n"
-                            "TreeFontName=Trebuchet MS\n"
-                            "AutoCollapse=0\n"
-                            "TextAreaForeColor=default\n"
-                            "TextAreaBackColor=default\n"
-                            "UseCustomTextColors=0\n"
-                            "Charset=6\n"
-                            "Font=default\n"
-                            "FontSize=9\n"
-                            "FontName=Trebuchet MS\n"
-                            "RunOnStartup=1\n"
-                            "HotkeyUsed=1\n"
-                            "HotkeyMod=3\n"
-                            "HotkeyKey=84\n"
-                            "ExpandTree=0\n"
-                            "[NotesExport]\n"
-                            "Format=RTF\n"));
+        // The file a first start writes, byte for byte (shared with the program's own test).
+        QCOMPARE(fileBytes(m_path), fileBytes(QStringLiteral(QM_FIXTURES "/settings/defaults.ini")));
         QCOMPARE(spy.count(), 20);
         QCOMPARE(store.readInt(QStringLiteral("General"), QStringLiteral("HotkeyKey")), 84);
         QCOMPARE(store.read(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QString());
