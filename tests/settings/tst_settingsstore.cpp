@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,6 +183,48 @@ private slots:
         QVERIFY(store.write(section, key, value).ok());
         QCOMPARE(fileBytes(m_path), after);
         QCOMPARE(store.read(section.toUpper(), key.toLower()), value);
+    }
+
+    // Files put together at random from the kinds of lines a settings file holds: after any
+    // write, that key reads the new value and every other key reads what it read before.
+    void writeChangesOnlyItsKey()
+    {
+        const QList<QByteArray> fragments{
+            "[General]", "[general]", "[Recent]", " [ Export ] ", "[]", "AutoSave=1", "autosave = 2",
+            "TreeWidth=203.5", "RecentProject1=/a b/c.qmk", "LastDir=/tmp/", "; comment", "# comment",
+            "", "   ", "no equals sign", "=orphan", "[Broken", "Format=RTF"};
+        const QStringList sections{"General", "Recent", "Export", "NoteLoad"};
+        const QStringList keys{"AutoSave", "TreeWidth", "RecentProject1", "LastDir", "Format"};
+        QRandomGenerator random(4711);
+        for (int round = 0; round < 120; ++round) {
+            QByteArray content;
+            const int lines = random.bounded(12);
+            const QByteArray eol = random.bounded(2) ? "\r\n" : "\n";
+            for (int i = 0; i < lines; ++i) {
+                content += fragments.at(random.bounded(fragments.size()));
+                if (i + 1 < lines || random.bounded(2))
+                    content += eol;
+            }
+            QVERIFY(putFile(m_path, content));
+            SettingsStore store(m_path);
+            QHash<QString, QString> before;
+            for (const QString &sec : sections)
+                for (const QString &key : keys)
+                    before.insert(sec + QLatin1Char('/') + key, store.read(sec, key));
+
+            const QString sec = sections.at(random.bounded(sections.size()));
+            const QString key = keys.at(random.bounded(keys.size()));
+            const QString value = QStringLiteral("v%1").arg(round);
+            QVERIFY(store.write(sec, key, value).ok());
+            for (const QString &s2 : sections) {
+                for (const QString &k2 : keys) {
+                    const QString expected = (s2 == sec && k2 == key) ? value : before.value(s2 + QLatin1Char('/') + k2);
+                    if (store.read(s2, k2) != expected)
+                        QFAIL(qPrintable(QStringLiteral("round %1: %2/%3 after writing %4/%5 in\n%6")
+                                             .arg(round).arg(s2, k2, sec, key, QString::fromUtf8(content))));
+                }
+            }
+        }
     }
 
     void readTrimsAndTakesFirst_data()
