@@ -232,9 +232,8 @@ void CollectionCommands::openRecent(int slot)
     const QString path = m_recent.path(slot);
     askSaveChanges();
     if (FileUtil::fileExists(path)) {
-        const auto parts = RecentList::splitPath(path);
-        openCollection(parts.folder + parts.name);
-        m_recent.add(path);
+        // Opening puts the path first in the list.
+        openCollection(path);
     } else {
         m_ui.showError(QStringLiteral("Sorry, this project was deleted."),
                        Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)});

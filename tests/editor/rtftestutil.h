@@ -12,6 +12,15 @@
 // Test helpers shared by the RTF reader and writer tests.
 namespace RtfTest {
 
+// Paragraph texts joined by '\n', with line separators, tabs and no-break spaces kept.
+inline QString paragraphs(const QTextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        out << b.text();
+    return out.join(QLatin1Char('\n'));
+}
+
 inline QByteArray fixture(const QString &name)
 {
     QFile f(QStringLiteral(QM_FIXTURES "/rtf/") + name);

@@ -11,15 +11,6 @@ using namespace RtfTest;
 
 namespace {
 
-// Paragraph texts joined by '\n', with line separators, tabs and no-break spaces kept.
-QString paragraphs(const QTextDocument &doc)
-{
-    QStringList out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        out << b.text();
-    return out.join(QLatin1Char('\n'));
-}
-
 // "character properties|paragraph properties" of the character at `pos`.
 QString describeAt(const QTextDocument &doc, int pos)
 {

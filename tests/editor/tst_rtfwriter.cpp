@@ -16,14 +16,6 @@ using namespace RtfTest;
 
 namespace {
 
-QString paragraphs(const QTextDocument &doc)
-{
-    QStringList out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        out << b.text();
-    return out.join(QLatin1Char('\n'));
-}
-
 // A note as the editor makes one: default font Trebuchet MS 9 pt, formats set through a
 // cursor, bullets from QTextCursor::createList (one list level of 40 px).
 void buildNote(QTextDocument &doc)
