@@ -8,6 +8,7 @@
 #include "app/settingsaccess.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
+#include "desktop/desktopintegration.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "settings/settings.h"
@@ -26,6 +27,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+#include <unistd.h>
+
 using Key = Settings::Key;
 
 Application::Application(const AppPaths &paths, const CommandLine &commandLine, InstanceHandoff &handoff,
@@ -37,6 +41,7 @@ Application::Application(const AppPaths &paths, const CommandLine &commandLine, 
 Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_desktop.reset();
     m_treeCommands.reset();
     m_collectionCommands.reset();
     m_editor.reset();
@@ -71,6 +76,7 @@ bool Application::start()
     m_window->updateCommandState();
     m_window->restorePlacement();
     applySettings();
+    m_desktop->applySettings();
 
     m_recent->load();
     m_textArea->setLinkDetection(true);
@@ -89,12 +95,7 @@ bool Application::start()
         return false;
     refreshRecentMenu();
 
-    if (!m_startedMinimized) {
-        m_window->show();
-    } else {
-        // Hidden start: with no tray to bring it back, the window waits minimised on the taskbar.
-        m_window->showMinimized();
-    }
+    m_desktop->showAtStart(m_startedMinimized);
 
     // The caret goes behind the first line break, or to the end of a single-line note.
     const int lineBreak = m_textArea->text().indexOf(QStringLiteral("\r\n"));
@@ -102,8 +103,10 @@ bool Application::start()
 
     m_window->updateCommandState();
     selectLastNote();
+    m_desktop->registerFileType();
     if (m_settings->isOn(Key::ExpandTreeOnStartup))
         m_treeCommands->expandAll();
+    m_desktop->addTrayIcon();
     m_handoff.startPolling();
     m_window->setPlacementTracking(true);
     m_startingUp = false;
@@ -212,13 +215,22 @@ void Application::wire()
         return !m_closingDown && !QApplication::activeModalWidget() && QApplication::mouseButtons() == Qt::NoButton;
     });
 
+    // The tray, the minimise modes, the hotkey, autostart, the file type and the session end.
+    m_desktop = std::make_unique<DesktopIntegration>(*window, *m_settings, m_modalDialogs);
+    m_desktop->bind(commands);
+    m_desktop->setFirstShowAfterHiddenStart([this] { m_window->restoreMaximisedAfterTray(); });
+    connect(m_desktop.get(), &DesktopIntegration::exitRequested, this, &Application::shutDown);
+    connect(m_desktop.get(), &DesktopIntegration::commitDataRequested, this, &Application::keepDataForSessionEnd);
+    connect(m_desktop.get(), &DesktopIntegration::sessionEnding, this, &Application::endSession);
+
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
-    // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
     connect(window, &MainWindow::minimized, this, [this] {
-        if (m_startingUp || m_closingDown || m_collection->isUntitled() || !m_collection->isChanged())
+        if (m_startingUp || m_closingDown)
             return;
-        if (m_settings->integer(Key::AutoSave) == 1)
+        // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
+        if (!m_collection->isUntitled() && m_collection->isChanged() && m_settings->integer(Key::AutoSave) == 1)
             m_collectionCommands->save();
+        m_desktop->windowMinimized();
     });
     connect(window, &MainWindow::exitRequested, this, &Application::shutDown);
 }
@@ -269,10 +281,7 @@ void Application::selectLastNote()
 
 void Application::showMainWindow()
 {
-    m_window->show();
-    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_window->raise();
-    m_window->activateWindow();
+    m_desktop->showMainWindow();
 }
 
 void Application::updateCaption()
@@ -313,9 +322,11 @@ void Application::shutDown()
     if (m_closingDown)
         return;
     m_closingDown = true;
+    m_desktop->beginClosing();
     m_collectionCommands->setClosingDown(true);
     if (!m_collectionCommands->askSaveChanges()) {
         m_closingDown = false;
+        m_desktop->endClosing();
         m_collectionCommands->setClosingDown(false);
         return;
     }
@@ -329,9 +340,9 @@ void Application::shutDown()
     m_window->hide();
 
     m_handoff.stopPolling();
-    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop);
-    const QModelIndex current = m_window->treeView()->currentIndex();
-    m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
+    m_desktop->removeTrayIcon();
+    m_desktop->removeHotkey();
+    storeExitSettings();
 
     // What the text area shows reaches its record as an edit would, then the working copy is
     // closed, the collection file compacted and the working copy deleted.
@@ -339,5 +350,45 @@ void Application::shutDown()
     m_window->setClosingAllowed(true);
     m_window->close();
     m_collection->close();
+    QCoreApplication::exit(0);
+}
+
+void Application::storeExitSettings()
+{
+    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop);
+    const QModelIndex current = m_window->treeView()->currentIndex();
+    m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
+}
+
+void Application::keepDataForSessionEnd()
+{
+    if (!m_collection->isOpen())
+        return; // still starting: nothing of this run to keep yet
+    m_editor->handleChange();
+    const int autoSave = m_settings->integer(Key::AutoSave);
+    // Saved without a word: a failure leaves the changes in the working copy, which the next
+    // start offers back.
+    if ((autoSave == 1 || autoSave == 2) && m_collection->isChanged() && !m_collection->isUntitled())
+        m_collection->save();
+    storeExitSettings();
+}
+
+void Application::endSession()
+{
+    m_closingDown = true;
+    m_desktop->beginClosing();
+    m_collectionCommands->setClosingDown(true);
+    keepDataForSessionEnd();
+    m_handoff.stopPolling();
+    m_desktop->removeTrayIcon();
+    m_desktop->removeHotkey();
+    m_collection->closeForSessionEnd();
+    if (QApplication::activeModalWidget()) {
+        // A dialog's own event loop runs: whatever would go on behind it must not ask
+        // anything any more. Everything is kept; end here.
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    m_window->setClosingAllowed(true);
     QCoreApplication::exit(0);
 }

@@ -12,6 +12,7 @@
 
 class Collection;
 class CollectionCommands;
+class DesktopIntegration;
 class InstanceHandoff;
 class MainWindow;
 class NoteEditorController;
@@ -43,6 +44,8 @@ public:
 
     MainWindow &window() { return *m_window; }
     Collection &collection() { return *m_collection; }
+    // The tray, the hotkey and the rest of the program's desktop integration.
+    DesktopIntegration &desktop() { return *m_desktop; }
 
 private:
     void wire();
@@ -53,6 +56,13 @@ private:
     void updateCaption();
     void refreshRecentMenu();
     void onCloseRequested();
+    void storeExitSettings();
+    // The session manager asks to keep the data: the text area's content reaches its record,
+    // and with auto-save on a changed collection is saved. Nothing is asked.
+    void keepDataForSessionEnd();
+    // The session ends the program: the data is kept as above, and what is still unsaved stays
+    // in the working copy for the restore offer of the next start. Ends the program.
+    void endSession();
 
     AppPaths m_paths;
     CommandLine m_commandLine;
@@ -69,6 +79,7 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<DesktopIntegration> m_desktop;
 
     bool m_startingUp = false;
     bool m_closingDown = false;
