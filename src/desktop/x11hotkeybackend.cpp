@@ -153,14 +153,16 @@ bool X11HotkeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-    if (key->detail != m_keycode || key->event != m_root
-        || (key->state & ModifierBits & ~m_ignored) != m_modifiers)
+    if (key->detail != m_keycode || key->event != m_root)
         return false;
+    // The release may come after the modifiers were let go: any release of the key ends it.
     if (type == XCB_KEY_RELEASE) {
         m_down = false;
         m_releaseTime = key->time;
         return false;
     }
+    if ((key->state & ModifierBits & ~m_ignored) != m_modifiers)
+        return false;
     // Auto-repeat sends presses while the key is held (with a release of the same time in
     // between unless the server reports repeats as such): only the first press counts.
     const bool repeat = m_down || (m_releaseTime != 0 && key->time == m_releaseTime);
