@@ -224,6 +224,7 @@ void Application::wire()
     connect(m_desktop.get(), &DesktopIntegration::sessionEnding, this, &Application::endSession);
 
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
+    connect(window, &MainWindow::minimizeRequested, m_desktop.get(), &DesktopIntegration::minimizeWindow);
     connect(window, &MainWindow::minimized, this, [this] {
         if (m_startingUp || m_closingDown)
             return;
@@ -314,7 +315,7 @@ void Application::onCloseRequested()
     // The close button keeps the program running: the window is minimised, and the text
     // area's content reaches its record as an edit would.
     m_editor->handleChange();
-    m_window->showMinimized();
+    m_desktop->minimizeWindow();
 }
 
 void Application::shutDown()

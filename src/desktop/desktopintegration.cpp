@@ -54,7 +54,7 @@ void DesktopIntegration::bind(CommandRegistry &commands)
 {
     m_tray->bind(commands);
     QAction *hide = commands.action(CommandId::HideToSystray);
-    connect(hide, &QAction::triggered, &m_window, &QWidget::showMinimized);
+    connect(hide, &QAction::triggered, this, &DesktopIntegration::minimizeWindow);
     commands.setAvailable(CommandId::HideToSystray, true);
 }
 
@@ -91,6 +91,11 @@ void DesktopIntegration::addTrayIcon()
 void DesktopIntegration::showMainWindow()
 {
     m_visibility->show();
+}
+
+void DesktopIntegration::minimizeWindow()
+{
+    m_visibility->minimize(m_settings.integer(Key::MinimizeMode) == 0);
 }
 
 void DesktopIntegration::windowMinimized()

@@ -50,7 +50,11 @@ public:
 
     // Show: the one routine that brings the main window back (tray, hotkey, second start).
     void showMainWindow();
-    // The main window was minimised: with minimise mode "0" and a tray it is hidden.
+    // Minimises the main window as the user asked (Esc, the close box, "&Hide To Systray"):
+    // hidden in the tray with minimise mode "0" and a tray, else onto the taskbar.
+    void minimizeWindow();
+    // The main window was minimised (also by the window manager): with minimise mode "0" and a
+    // tray it is hidden.
     void windowMinimized();
 
     // The exit sequence has begun: the hotkey does nothing until endClosing(false).

@@ -30,6 +30,8 @@ void WindowVisibility::showAtStart(bool hidden)
 
 void WindowVisibility::hideToTray()
 {
+    if (m_hidden && !m_window.isVisible())
+        return;
     m_hidden = true;
     m_hiddenFor.start();
     m_window.hide();
@@ -93,6 +95,19 @@ void WindowVisibility::bringForward()
         return;
     m_window.raise();
     m_window.activateWindow();
+}
+
+void WindowVisibility::minimize(bool toTray)
+{
+    if (!toTray || !m_trayAvailable()) {
+        m_window.showMinimized();
+        return;
+    }
+    // Hidden without being iconified first: an iconified window that is then unmapped stays
+    // on the taskbar with some window managers. The window still counts as minimised and is
+    // told so (what follows a minimise runs); the window system is not asked to iconify it.
+    hideToTray();
+    m_window.overrideWindowState(m_window.windowState() | Qt::WindowMinimized);
 }
 
 void WindowVisibility::minimized(bool toTray)

@@ -36,7 +36,12 @@ public:
     void show();
     // A click on the tray while a modal dialog is open: a visible window comes to the front.
     void bringForward();
-    // The window was minimised: with `toTray` (minimise mode "0") and a tray, it is hidden.
+    // Minimises the window: with `toTray` (minimise mode "0") and a tray it is hidden at once
+    // (it still counts as minimised, so what follows a minimise runs), else it goes onto the
+    // taskbar.
+    void minimize(bool toTray);
+    // The window was minimised (by minimize() or by the window manager): with `toTray` and a
+    // tray, it is hidden.
     void minimized(bool toTray);
 
     // True while only the tray icon is left of the window.
