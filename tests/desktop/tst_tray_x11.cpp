@@ -70,7 +70,15 @@ QString trayIcon(qint64 pid, int timeoutMs = 15000)
 // (a popup menu, a dialog).
 QStringList otherWindows(qint64 pid, const QString &mainWindow, const QString &icon)
 {
-    QStringList found = windows(pid, QStringLiteral("."));
+    // xdotool's process filter also lets the panel that holds the icon through.
+    QStringList found;
+    for (const QString &w : windows(pid, QStringLiteral("."))) {
+        QProcess p;
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), w, QStringLiteral("_NET_WM_PID")});
+        p.waitForFinished(10000);
+        if (p.readAllStandardOutput().trimmed().endsWith(" " + QByteArray::number(pid)))
+            found << w;
+    }
     found.removeAll(mainWindow);
     found.removeAll(icon);
     return found;
@@ -161,8 +169,10 @@ private slots:
         shot.width += 200;
         shot.height += 60;
         shoot(QStringLiteral("tray-menu.png"), shot);
+        // Escape closes the menu and nothing else.
         QVERIFY(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(otherWindows(p->processId(), window, icon).isEmpty(), 5000);
+        QCOMPARE(wmState(window), QStringLiteral("Normal"));
 
         // A modal dialog is open: clicks bring the window forward and open no menu.
         QVERIFY(sendKeys(window, {QStringLiteral("ctrl+n")}));
