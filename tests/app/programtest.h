@@ -233,4 +233,38 @@ inline bool clickInto(const QString &window, double fx, double fy)
                        QString::number(int(height * fy)), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// The window of process `pid` whose title matches `title`, once it is visible ("" after the
+// timeout).
+inline QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList found = windows(pid, title);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+// Clicks into the text area (the right part of the window) and types `text`; true once the
+// change has reached the working copy (every change is written at once, into its log).
+inline bool typeIntoNote(const Home &home, const QString &window, const QString &text)
+{
+    const QString wal = home.workingCopy() + QStringLiteral("-wal");
+    const qint64 before = QFileInfo(wal).size();
+    if (!clickInto(window, 0.75, 0.5)
+        || !runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+        if (QFileInfo(wal).size() > before)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 } // namespace ProgramTest

@@ -14,19 +14,6 @@ namespace {
 
 const QString MainTitle = QStringLiteral("^Quillmark - ");
 
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 struct Geometry
 {
     int x = 0, y = 0, width = 0, height = 0;
