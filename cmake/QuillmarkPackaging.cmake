@@ -19,5 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLMARK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info, desktop-file-utils, xdg-utils, fonts-dejavu-core")
+# Lets xdg-open and xdg-mime recognise collections by their content on desktops without their own MIME
+# tools.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libfile-mimeinfo-perl")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -106,7 +106,10 @@ bool X11HotkeyBackend::grab(std::uint32_t keysym, std::uint16_t modifiers)
     for (std::uint16_t extra : variants) {
         const std::uint16_t mask = std::uint16_t(modifiers | extra);
         // The checked request: an unchecked grab that another client holds fails silently.
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, mask, m_keycode,
+        // Not owner events: while the grab is active every key event comes to the root window,
+        // even with one of the program's own windows focused (the hotkey is the program's
+        // everywhere, and its release must be seen to count the next press).
+        xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 0, m_root, mask, m_keycode,
                                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
             std::free(error);
@@ -153,7 +156,7 @@ bool X11HotkeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-    if (key->detail != m_keycode || key->event != m_root)
+    if (key->detail != m_keycode)
         return false;
     // The release may come after the modifiers were let go: any release of the key ends it.
     if (type == XCB_KEY_RELEASE) {
@@ -161,7 +164,7 @@ bool X11HotkeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
         m_releaseTime = key->time;
         return false;
     }
-    if ((key->state & ModifierBits & ~m_ignored) != m_modifiers)
+    if (key->event != m_root || (key->state & ModifierBits & ~m_ignored) != m_modifiers)
         return false;
     // Auto-repeat sends presses while the key is held (with a release of the same time in
     // between unless the server reports repeats as such): only the first press counts.

@@ -161,9 +161,20 @@ inline QString windowTitle(const QString &window)
     return xdotool({QStringLiteral("getwindowname"), window});
 }
 
+// True for the program's icon in the system tray: Qt gives it the program's name as title
+// (like the message boxes) and an override type that no other window of the program has.
+inline bool isTrayIcon(const QString &window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().contains("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE, _NET_WM_WINDOW_TYPE_NORMAL");
+}
+
 // The visible (or all) windows of process `pid` whose title matches the regular expression
-// `title`. xdotool's own name filter also matches the window class, so titles are checked here.
-inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true)
+// `title`; the tray icon only when `trayIcon` is set, and then nothing else. xdotool's own name
+// filter also matches the window class, so titles are checked here.
+inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true, bool trayIcon = false)
 {
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid),
                           QStringLiteral("--name"), title};
@@ -173,7 +184,7 @@ inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = 
     QStringList found;
     const QRegularExpression pattern(title);
     for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (pattern.match(windowTitle(window)).hasMatch())
+        if (pattern.match(windowTitle(window)).hasMatch() && isTrayIcon(window) == trayIcon)
             found << window;
     }
     return found;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The end of the session ends the real program (here by SIGTERM, as a session does) without a
-// question and without losing anything: with auto-save on the changes are saved, otherwise
-// they stay in the working copy and the next start offers them back. A question that is open
-// at that moment does not hold the end up.
+// The end of the session ends the real program without a question and without losing
+// anything: with auto-save on the changes are saved, otherwise they stay in the working copy
+// and the next start offers them back. A question that is open at that moment does not hold
+// the end up. The session ends the program by SIGTERM, or through the X session manager
+// protocol (a small session manager of the tests' own plays that part).
 #include "../app/programtest.h"
+
+#include <QProcess>
 
 #include <csignal>
 
@@ -92,6 +95,71 @@ private slots:
         next->kill();
         QVERIFY(next->waitForFinished(10000));
         QVERIFY(records(home.workingCopy()).contains("zebra"));
+    }
+
+    // Log-out through the session manager: its request to keep the data saves with auto-save
+    // on and leaves the program running (the log-out may still be cancelled); its "die" ends
+    // the program, the unsaved changes kept for the next start.
+    void sessionManagerLogOut_data()
+    {
+        QTest::addColumn<QString>("autoSave");
+        QTest::newRow("auto-save off") << "0";
+        QTest::newRow("auto-save on minimise") << "1";
+    }
+
+    void sessionManagerLogOut()
+    {
+#ifndef QM_SESSIONMANAGER
+        QSKIP("built without libSM");
+#else
+        QFETCH(QString, autoSave);
+        const bool saving = autoSave != QLatin1String("0");
+        QProcess manager;
+        manager.start(QStringLiteral(QM_SESSIONMANAGER), QStringList());
+        QVERIFY(manager.waitForStarted(10000));
+        auto nextLine = [&manager](int timeoutMs) {
+            QElapsedTimer t;
+            t.start();
+            while (!manager.canReadLine() && t.elapsed() < timeoutMs)
+                manager.waitForReadyRead(100);
+            return QString::fromUtf8(manager.readLine()).trimmed();
+        };
+        const QString address = nextLine(10000);
+        QVERIFY2(address.startsWith(QLatin1String("SESSION_MANAGER=")), qPrintable(address));
+
+        Home home;
+        QTemporaryDir files;
+        const QString collection = files.filePath(QStringLiteral("First.qmk"));
+        QVERIFY(makeCollection(collection, "first"));
+        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("AutoSave"), autoSave));
+        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("HotkeyUsed"), QStringLiteral("0")));
+        qputenv("SESSION_MANAGER", address.mid(16).toUtf8());
+        QProcess *p = home.start({collection});
+        qunsetenv("SESSION_MANAGER");
+        QCOMPARE(nextLine(15000), QStringLiteral("registered"));
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("zebra")));
+
+        manager.write("save\n");
+        QCOMPARE(nextLine(15000), QStringLiteral("save-done"));
+        QCOMPARE(records(collection).contains("zebra"), saving);
+        QCOMPARE(p->state(), QProcess::Running);
+        QCOMPARE(windows(p->processId(), BoxTitle), QStringList());
+
+        manager.write("die\n");
+        QVERIFY2(p->waitForFinished(10000), "the program did not end");
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(nextLine(10000), QStringLiteral("closed"));
+        QCOMPARE(QFileInfo::exists(home.workingCopy()), !saving);
+        if (!saving) {
+            QVERIFY(records(home.workingCopy()).contains("zebra"));
+            QVERIFY(!records(collection).contains("zebra"));
+        }
+        manager.closeWriteChannel();
+        QVERIFY(manager.waitForFinished(10000));
+#endif
     }
 };
 

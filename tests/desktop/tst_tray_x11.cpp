@@ -37,17 +37,15 @@ Geometry geometry(const QString &window)
     return g;
 }
 
-// The program's icon in the tray: its small window titled "Quillmark" in the panel.
+// The program's icon in the tray.
 QString trayIcon(qint64 pid, int timeoutMs = 15000)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
-        for (const QString &w : windows(pid, QStringLiteral("^Quillmark$"))) {
-            const Geometry g = geometry(w);
-            if (g.width > 0 && g.width <= 64 && g.height <= 64)
-                return w;
-        }
+        const QStringList found = windows(pid, QStringLiteral("^Quillmark$"), true, true);
+        if (!found.isEmpty())
+            return found.constFirst();
         QTest::qWait(100);
     }
     return {};
@@ -55,7 +53,7 @@ QString trayIcon(qint64 pid, int timeoutMs = 15000)
 
 // The visible windows of the program that are neither the main window nor the tray icon
 // (a popup menu, a dialog).
-QStringList otherWindows(qint64 pid, const QString &mainWindow, const QString &icon)
+QStringList otherWindows(qint64 pid, const QString &mainWindow)
 {
     // xdotool's process filter also lets the panel that holds the icon through.
     QStringList found;
@@ -67,7 +65,6 @@ QStringList otherWindows(qint64 pid, const QString &mainWindow, const QString &i
             found << w;
     }
     found.removeAll(mainWindow);
-    found.removeAll(icon);
     return found;
 }
 
@@ -149,7 +146,7 @@ private slots:
 
         QVERIFY(click(icon, 3));
         QStringList menu;
-        QTRY_VERIFY_WITH_TIMEOUT(!(menu = otherWindows(p->processId(), window, icon)).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(menu = otherWindows(p->processId(), window)).isEmpty(), 5000);
         Geometry shot = geometry(menu.constFirst());
         shot.x -= 40;
         shot.y -= 20;
@@ -158,7 +155,7 @@ private slots:
         shoot(QStringLiteral("tray-menu.png"), shot);
         // Escape closes the menu and nothing else.
         QVERIFY(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QTRY_VERIFY_WITH_TIMEOUT(otherWindows(p->processId(), window, icon).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(otherWindows(p->processId(), window).isEmpty(), 5000);
         QCOMPARE(wmState(window), QStringLiteral("Normal"));
 
         // A modal dialog is open: clicks bring the window forward and open no menu.
@@ -168,15 +165,15 @@ private slots:
         for (int button : {3, 1}) {
             QVERIFY(click(icon, button));
             QTest::qWait(700); // time in which a wrongly opened menu would be mapped
-            QCOMPARE(otherWindows(p->processId(), window, icon), QStringList{dialog});
+            QCOMPARE(otherWindows(p->processId(), window), QStringList{dialog});
             QCOMPARE(wmState(window), QStringLiteral("Normal"));
         }
         QVERIFY(sendKeys(dialog, {QStringLiteral("Escape")}));
-        QTRY_VERIFY_WITH_TIMEOUT(otherWindows(p->processId(), window, icon).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(otherWindows(p->processId(), window).isEmpty(), 5000);
 
         // Exit, the menu's last item, ends the program at once.
         QVERIFY(click(icon, 3));
-        QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(p->processId(), window, icon).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(p->processId(), window).isEmpty(), 5000);
         QVERIFY(runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
                             QStringLiteral("Up"), QStringLiteral("Return")}));
         QVERIFY(p->waitForFinished(10000));
