@@ -142,12 +142,14 @@ private slots:
         QVERIFY(typeIntoNote(home, window, QStringLiteral("zebra")));
 
         manager.write("save\n");
+        QVERIFY(manager.waitForBytesWritten(5000));
         QCOMPARE(nextLine(15000), QStringLiteral("save-done"));
         QCOMPARE(records(collection).contains("zebra"), saving);
         QCOMPARE(p->state(), QProcess::Running);
         QCOMPARE(windows(p->processId(), BoxTitle), QStringList());
 
         manager.write("die\n");
+        QVERIFY(manager.waitForBytesWritten(5000));
         QVERIFY2(p->waitForFinished(10000), "the program did not end");
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 0);
