@@ -51,7 +51,7 @@ void WindowVisibility::checkTray()
     }
     // A hidden start waits for the panel a little; a tray that went away leaves the window
     // on the taskbar at once.
-    if (m_waitingForTray && m_hiddenFor.elapsed() < TrayGraceMs)
+    if (m_waitingForTray && m_hiddenFor.elapsed() < m_trayGraceMs)
         return;
     showOnTaskbar();
 }

@@ -20,7 +20,7 @@ class WindowVisibility : public QObject
 {
     Q_OBJECT
 public:
-    // How long a hidden start waits for a tray to appear.
+    // How long a hidden start waits for a tray to appear, by default.
     static constexpr int TrayGraceMs = 10000;
 
     // `window`: the main window (not owned). `trayAvailable`: whether the desktop has a tray now.
@@ -29,6 +29,9 @@ public:
     // Runs once, just before the window is first shown after a hidden start (the maximised
     // state of the last run comes back then).
     void setFirstShowAfterHiddenStart(std::function<void()> callback) { m_firstShow = std::move(callback); }
+
+    // How long a hidden start waits for a tray to appear (tests shorten it).
+    void setTrayGrace(int ms) { m_trayGraceMs = ms; }
 
     // Start-up: shows the window, or keeps it hidden for a start with "minimized".
     void showAtStart(bool hidden);
@@ -58,6 +61,7 @@ private:
     bool m_startedHidden = false;
     bool m_hidden = false;
     bool m_waitingForTray = false;
+    int m_trayGraceMs = TrayGraceMs;
     QTimer m_trayWatch;
     QElapsedTimer m_hiddenFor;
 };

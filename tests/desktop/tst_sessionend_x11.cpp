@@ -17,6 +17,18 @@ namespace {
 const QString MainTitle = QStringLiteral("^Quillmark - ");
 const QString BoxTitle = QStringLiteral("^Quillmark$");
 
+// Settings with `autoSave` and no hotkey in the program folder, and the collection
+// "First.qmk" (its note "first") in `files`; returns the collection's path.
+QString prepare(const Home &home, const QTemporaryDir &files, const QString &autoSave)
+{
+    const QString collection = files.filePath(QStringLiteral("First.qmk"));
+    if (!makeCollection(collection, "first")
+        || !home.writeSetting(QStringLiteral("General"), QStringLiteral("AutoSave"), autoSave)
+        || !home.writeSetting(QStringLiteral("General"), QStringLiteral("HotkeyUsed"), QStringLiteral("0")))
+        return {};
+    return collection;
+}
+
 } // namespace
 
 class TestSessionEndX11 : public QObject
@@ -51,10 +63,8 @@ private slots:
         QFETCH(bool, saved);
         Home home;
         QTemporaryDir files;
-        const QString collection = files.filePath(QStringLiteral("First.qmk"));
-        QVERIFY(makeCollection(collection, "first"));
-        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("AutoSave"), autoSave));
-        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("HotkeyUsed"), QStringLiteral("0")));
+        const QString collection = prepare(home, files, autoSave);
+        QVERIFY(!collection.isEmpty());
         const QByteArray before = fileBytes(collection);
 
         QProcess *p = home.start(untitled ? QStringList() : QStringList{collection});
@@ -129,10 +139,8 @@ private slots:
 
         Home home;
         QTemporaryDir files;
-        const QString collection = files.filePath(QStringLiteral("First.qmk"));
-        QVERIFY(makeCollection(collection, "first"));
-        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("AutoSave"), autoSave));
-        QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("HotkeyUsed"), QStringLiteral("0")));
+        const QString collection = prepare(home, files, autoSave);
+        QVERIFY(!collection.isEmpty());
         qputenv("SESSION_MANAGER", address.mid(16).toUtf8());
         QProcess *p = home.start({collection});
         qunsetenv("SESSION_MANAGER");
