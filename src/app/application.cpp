@@ -12,6 +12,7 @@
 #include "editor/richtextbox.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
+#include "settings/systemcolours.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
@@ -152,7 +153,8 @@ void Application::wire()
             defaults.fontName = m_settings->text(Key::FontName);
             defaults.fontSize = m_settings->number(Key::FontSize);
             if (m_settings->isOn(Key::UseCustomTextColors))
-                defaults.textColor = m_settings->colour(Key::TextAreaForeColor);
+                defaults.textColor = SystemColours::toPlainNumber(m_settings->colour(Key::TextAreaForeColor),
+                                                                  QApplication::palette(m_textArea));
             return defaults;
         });
     connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
@@ -241,8 +243,9 @@ void Application::applySettings()
     m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
     m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
     if (m_settings->isOn(Key::UseCustomTextColors)) {
+        // A system colour (as settings files from other systems hold) is the palette's.
         if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
-            m_textArea->setBackColor(*colour);
+            m_textArea->setBackColor(SystemColours::toPlainNumber(*colour, QApplication::palette(m_textArea)));
     }
     QFont treeFont = m_window->treeView()->font();
     const double size = m_settings->number(Key::TreeFontSize);
