@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QTextEdit>
 
 MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(parent), m_model(tree)
@@ -68,6 +69,10 @@ MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(paren
     connect(esc, &QShortcut::activated, this, &QWidget::showMinimized);
     auto *altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &MainWindow::exitRequested);
+
+    m_moveSave.setSingleShot(true);
+    m_moveSave.setInterval(500);
+    connect(&m_moveSave, &QTimer::timeout, this, &MainWindow::trackPlacement);
 
     updateCommandState();
 }
@@ -169,16 +174,59 @@ void MainWindow::applySplitterSettings()
                                      m_settings.number(general, QStringLiteral("SizerLeft")));
 }
 
+QMargins MainWindow::frameMargins() const
+{
+    // Known once the window manager has framed the window; before that a usual frame (a
+    // title bar and thin borders) stands in.
+    if (isVisible()) {
+        const QRect frame = frameGeometry(), inner = geometry();
+        const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+        if (!m.isNull())
+            return m;
+    }
+    return QMargins(4, 28, 4, 4);
+}
+
 void MainWindow::restorePlacement()
 {
     const QScreen *s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    WindowPlacement::restore(this, PlacementName, m_settings, area);
+    const WindowPlacement::Placement p =
+        WindowPlacement::compute(m_settings, PlacementName, geometry(), area, frameMargins());
+    WindowPlacement::apply(this, p);
 }
 
 void MainWindow::savePlacement(bool positionOnly)
 {
-    WindowPlacement::save(this, PlacementName, positionOnly, m_settings);
+    // A maximised window (or one minimised from that state) stores where its normal self sits.
+    QRect normal = normalGeometry();
+    if (!normal.isValid())
+        normal = geometry();
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    WindowPlacement::save(PlacementName, positionOnly, maximized, normal, m_settings);
+}
+
+void MainWindow::keepOnScreen()
+{
+    // Once the real frame is known: a window whose frame reaches beyond the available area
+    // (a frame larger than assumed, a screen smaller than the one the placement was made on)
+    // is moved and, if need be, shrunk into it.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    if (area.contains(frameGeometry()))
+        return;
+    QRect inner = geometry();
+    const QMargins frame = frameMargins();
+    inner.setSize(inner.size().boundedTo(area.size().shrunkBy(frame)));
+    QRect outer = inner.marginsAdded(frame);
+    outer.moveLeft(qBound(area.left(), outer.left(), qMax(area.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(qBound(area.top(), outer.top(), qMax(area.top(), area.bottom() + 1 - outer.height())));
+    setGeometry(outer.marginsRemoved(frame));
 }
 
 void MainWindow::restoreMaximisedAfterTray()
@@ -207,6 +255,24 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     trackPlacement();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A move is stored too (a moment after the last one: a dragged window moves many times).
+    if (m_trackPlacement && isVisible() && !isMinimized())
+        m_moveSave.start();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_framedOnce) {
+        m_framedOnce = true;
+        // The frame's real size comes with the window manager's answer to the first show.
+        QTimer::singleShot(300, this, &MainWindow::keepOnScreen);
+    }
 }
 
 void MainWindow::changeEvent(QEvent *event)
