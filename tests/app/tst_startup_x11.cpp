@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real program's first minutes on a real X server, driven with real key strokes: the
+// command line, the first Save As, the Open dialog and the recent list.
+#include "programtest.h"
+
+using namespace ProgramTest;
+
+class TestStartupX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X server that scripts/test.sh starts");
+    }
+
+    // The command line as Linux programs read theirs: "minimized" only as an argument of its
+    // own, "--" before a name that starts with "-", a path split at its blanks joined again.
+    void commandLine_data()
+    {
+        // In the arguments "@" stands for the files folder; the program starts in that folder.
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("opened"); // file name of the collection that opens
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("a folder named minimized") << QStringList{"@/minimized/Notes.qmk"} << "Notes.qmk" << false;
+        QTest::newRow("-- before a name with a dash") << QStringList{"--", "-x.qmk"} << "-x.qmk" << false;
+        QTest::newRow("path split at its blank") << QStringList{"@/My", "Diary.qmk"} << "My Diary.qmk" << false;
+        QTest::newRow("file, then minimized") << QStringList{"@/minimized/Notes.qmk", "MINIMIZED"} << "Notes.qmk" << true;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, opened);
+        QFETCH(bool, hidden);
+        Home home;
+        QTemporaryDir files;
+        QVERIFY(QDir().mkpath(files.filePath(QStringLiteral("minimized"))));
+        for (const char *name : {"minimized/Notes.qmk", "-x.qmk", "My Diary.qmk"})
+            QVERIFY(makeCollection(files.filePath(QLatin1String(name)), name));
+        for (QString &argument : arguments)
+            argument.replace(QLatin1Char('@'), files.path());
+
+        QProcess *p = home.start(arguments, false, files.path());
+        const QString title = QStringLiteral("Quillmark - ") + opened;
+        if (hidden) {
+            QTRY_VERIFY_WITH_TIMEOUT(!windows(p->processId(), MainTitle, false).isEmpty(), 15000);
+            const QString window = windows(p->processId(), MainTitle, false).constFirst();
+            QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), title, 5000);
+            QTest::qWait(300); // time in which a wrongly shown window would be mapped
+            QVERIFY(windows(p->processId(), MainTitle).isEmpty());
+        } else {
+            const QString window = waitForWindow(p->processId(), MainTitle);
+            QVERIFY2(!window.isEmpty(), "no main window");
+            QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), title, 5000);
+        }
+        QCOMPARE(p->state(), QProcess::Running);
+    }
+
+    // The first start offers no recent entry; Save As of the untitled collection with a name
+    // typed without an extension writes NAME.qmk, which is then the only recent entry and
+    // shows in the Open dialog's filter. Cancelling the Open dialog asks nothing; choosing a
+    // file asks the save question.
+    void firstSaveAsAndOpen()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString other = files.filePath(QStringLiteral("Other.qmk"));
+        QVERIFY(makeCollection(other, "other"));
+        QProcess *p = home.start({});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QVERIFY(home.setting(QStringLiteral("Recent"), QStringLiteral("RecentProject1")).isEmpty());
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("first words")));
+
+        // Save on an untitled collection is Save As.
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+s")}));
+        const QString saveAs = waitForWindow(p->processId(), QStringLiteral("^Save Collection As$"));
+        QVERIFY2(!saveAs.isEmpty(), "no Save As dialog");
+        QVERIFY(waitActive(saveAs));
+        const QString typed = files.filePath(QStringLiteral("Diary"));
+        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), typed}));
+        QVERIFY(sendKeys(saveAs, {QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Diary.qmk"), 10000);
+        QVERIFY(QFileInfo::exists(typed + QStringLiteral(".qmk")));
+        QVERIFY(!QFileInfo::exists(typed));
+        QVERIFY2(records(typed + QStringLiteral(".qmk")).contains("first words"), records(typed + QStringLiteral(".qmk")).constData());
+        QCOMPARE(home.setting(QStringLiteral("Recent"), QStringLiteral("RecentProject1")), typed + QStringLiteral(".qmk"));
+        QVERIFY(home.setting(QStringLiteral("Recent"), QStringLiteral("RecentProject2")).isEmpty());
+        QVERIFY(!fileBytes(home.settingsFile()).contains("(untitled)"));
+
+        // Open, cancelled: no question although the collection has changes.
+        QVERIFY(typeIntoNote(home, window, QStringLiteral(" more")));
+        const QString openTitle = QStringLiteral("^Open Collection$");
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+o")}));
+        QString open = waitForWindow(p->processId(), openTitle);
+        QVERIFY2(!open.isEmpty(), "no Open dialog");
+        QVERIFY(sendKeys(open, {QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), openTitle).isEmpty(), 5000);
+        QTest::qWait(300); // time in which a wrongly asked question would appear
+        QVERIFY(windows(p->processId(), BoxTitle).isEmpty());
+
+        // Open, a file chosen: now the question comes.
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+o")}));
+        open = waitForWindow(p->processId(), openTitle);
+        QVERIFY2(!open.isEmpty(), "no Open dialog the second time");
+        QVERIFY(waitActive(open));
+        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), other}));
+        QVERIFY(sendKeys(open, {QStringLiteral("Return")}));
+        const QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no save question");
+        QVERIFY(sendKeys(box, {QStringLiteral("n")}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Other.qmk"), 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupX11)
+#include "tst_startup_x11.moc"
