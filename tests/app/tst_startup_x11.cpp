@@ -3,6 +3,8 @@
 // command line, the first Save As, the Open dialog and the recent list.
 #include "programtest.h"
 
+#include <QImage>
+
 using namespace ProgramTest;
 
 class TestStartupX11 : public QObject
@@ -114,6 +116,48 @@ private slots:
         QVERIFY2(!box.isEmpty(), "no save question");
         QVERIFY(sendKeys(box, {QStringLiteral("n")}));
         QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Other.qmk"), 10000);
+    }
+
+    // Colour settings that name system colours (as files written on other systems hold them)
+    // paint the text area in the desktop's colours, not black on black; a new note without a
+    // font in the settings is written in the text area's default font, Trebuchet MS 9 pt.
+    void systemColoursAndDefaultFont()
+    {
+        Home home;
+        const QString general = QStringLiteral("General");
+        QVERIFY(home.writeSetting(general, QStringLiteral("UseCustomTextColors"), QStringLiteral("1")));
+        QVERIFY(home.writeSetting(general, QStringLiteral("TextAreaBackColor"), QStringLiteral("-2147483643")));
+        QVERIFY(home.writeSetting(general, QStringLiteral("TextAreaForeColor"), QStringLiteral("-2147483640")));
+        QVERIFY(home.writeSetting(general, QStringLiteral("FontName"), QString()));
+        QVERIFY(home.writeSetting(general, QStringLiteral("FontSize"), QString()));
+        QProcess *p = home.start({});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("x")));
+
+        // The empty part of the text area, as the screen shows it: the light window background
+        // of the desktop's palette.
+        const QString shot = home.file(QStringLiteral("shot.png"));
+        QProcess import;
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, shot});
+        QVERIFY(import.waitForFinished(20000));
+        QCOMPARE(import.exitCode(), 0);
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        const QColor background = image.pixelColor(image.width() * 3 / 4, image.height() * 3 / 4);
+        QVERIFY2(background.lightness() > 200, qPrintable(background.name()));
+
+        // Saved, the typed note is in the default font.
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+s")}));
+        const QString saveAs = waitForWindow(p->processId(), QStringLiteral("^Save Collection As$"));
+        QVERIFY2(!saveAs.isEmpty(), "no Save As dialog");
+        QVERIFY(waitActive(saveAs));
+        const QString path = home.file(QStringLiteral("Colours.qmk"));
+        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}));
+        QVERIFY(sendKeys(saveAs, {QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+        const QByteArray stored = records(path);
+        QVERIFY2(stored.contains("Trebuchet MS;") && stored.contains("\\fs18 x"), stored.constData());
     }
 };
 
