@@ -195,16 +195,22 @@ void MainWindow::restorePlacement()
     const WindowPlacement::Placement p =
         WindowPlacement::compute(m_settings, PlacementName, geometry(), area, frameMargins());
     WindowPlacement::apply(this, p);
+    m_normalPlacement = p.geometry;
 }
 
 void MainWindow::savePlacement(bool positionOnly)
 {
-    // A maximised window (or one minimised from that state) stores where its normal self sits.
-    QRect normal = normalGeometry();
-    if (!normal.isValid())
-        normal = geometry();
-    const bool maximized = windowState() & Qt::WindowMaximized;
-    WindowPlacement::save(PlacementName, positionOnly, maximized, normal, m_settings);
+    // The normal window's place, also while the window is maximised or minimised (then it is
+    // the one last seen in the normal state, or the one restored at start).
+    rememberNormalPlacement();
+    WindowPlacement::save(PlacementName, positionOnly, windowState() & Qt::WindowMaximized, m_normalPlacement,
+                          m_settings);
+}
+
+void MainWindow::rememberNormalPlacement()
+{
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        m_normalPlacement = QRect(pos(), size());
 }
 
 void MainWindow::keepOnScreen()
@@ -218,15 +224,16 @@ void MainWindow::keepOnScreen()
     if (!s)
         return;
     const QRect area = s->availableGeometry();
-    if (area.contains(frameGeometry()))
+    const QRect framed = frameGeometry();
+    if (area.contains(framed))
         return;
-    QRect inner = geometry();
     const QMargins frame = frameMargins();
-    inner.setSize(inner.size().boundedTo(area.size().shrunkBy(frame)));
-    QRect outer = inner.marginsAdded(frame);
-    outer.moveLeft(qBound(area.left(), outer.left(), qMax(area.left(), area.right() + 1 - outer.width())));
-    outer.moveTop(qBound(area.top(), outer.top(), qMax(area.top(), area.bottom() + 1 - outer.height())));
-    setGeometry(outer.marginsRemoved(frame));
+    const QSize inner = size().boundedTo(area.size().shrunkBy(frame));
+    const QSize outer = inner.grownBy(frame);
+    const QPoint at(qBound(area.left(), framed.left(), qMax(area.left(), area.right() + 1 - outer.width())),
+                    qBound(area.top(), framed.top(), qMax(area.top(), area.bottom() + 1 - outer.height())));
+    resize(inner);
+    move(at);
 }
 
 void MainWindow::restoreMaximisedAfterTray()
@@ -254,12 +261,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    rememberNormalPlacement();
     trackPlacement();
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
+    rememberNormalPlacement();
     // A move is stored too (a moment after the last one: a dragged window moves many times).
     if (m_trackPlacement && isVisible() && !isMinimized())
         m_moveSave.start();

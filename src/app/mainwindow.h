@@ -102,6 +102,7 @@ private:
     void showCurrentNote();
     void trackPlacement();
     void keepOnScreen();
+    void rememberNormalPlacement();
     // The window manager's frame around the inner rectangle (an estimate until shown).
     QMargins frameMargins() const;
 
@@ -116,6 +117,7 @@ private:
     SettingsAccess m_settings;
     bool m_trackPlacement = false;
     bool m_framedOnce = false;
+    QRect m_normalPlacement; // the normal window: top left with its frame, inner size
     QTimer m_moveSave;
     bool m_closingAllowed = false;
 };

@@ -241,25 +241,25 @@ Placement compute(const SettingsAccess &settings, const QString &name, const QRe
     // scale shrinks).
     size = size.boundedTo(screen.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
     const QSize outer = size.grownBy(frame);
-    QPoint framed; // top left of the frame
+    QPoint at; // top left of the frame
     if (x < 0 || y <= 0) {
-        framed = screen.topLeft() + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+        at = screen.topLeft() + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
     } else {
         const int right = screen.right() + 1, bottom = screen.bottom() + 1;
-        framed.setX(qMin(x - frame.left(), right - outer.width()));
-        const int top = y - frame.top();
-        framed.setY(top < bottom - outer.height() ? top : bottom - outer.height() - 66);
+        at.setX(qMin(x, right - outer.width()));
+        at.setY(y < bottom - outer.height() ? y : bottom - outer.height() - 66);
     }
-    framed.setX(qBound(screen.left(), framed.x(), qMax(screen.left(), screen.right() + 1 - outer.width())));
-    framed.setY(qBound(screen.top(), framed.y(), qMax(screen.top(), screen.bottom() + 1 - outer.height())));
-    p.geometry = QRect(framed + QPoint(frame.left(), frame.top()), size);
+    at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - outer.width())));
+    at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - outer.height())));
+    p.geometry = QRect(at, size);
     return p;
 }
 
 void apply(QWidget *window, const Placement &placement)
 {
-    // The inner rectangle: the window manager puts its frame around it.
-    window->setGeometry(placement.geometry);
+    // move() places the window with its frame, as window managers take a requested position.
+    window->resize(placement.geometry.size());
+    window->move(placement.geometry.topLeft());
     if (placement.maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }

@@ -469,7 +469,7 @@ void TestMainWindow::placement_data()
     QTest::addColumn<QStringList>("stored"); // X, Y, WasMaximized, Width, Height ("" = absent)
     QTest::addColumn<QRect>("screen");       // available area
     QTest::addColumn<QMargins>("frame");
-    QTest::addColumn<QRect>("expected");     // inner rectangle
+    QTest::addColumn<QRect>("expected");     // top left with the frame, inner size
     QTest::addColumn<bool>("maximized");
     // Window so far at (100, 100), 700 x 500.
     const QRect screen(0, 0, 1280, 1024);
@@ -486,18 +486,18 @@ void TestMainWindow::placement_data()
     // With the window manager's frame (4 px borders, 28 px title bar), the framed window is
     // what is centred and kept on the screen.
     const QMargins frame(4, 28, 4, 4);
-    QTest::newRow("framed, centred") << QStringList{"", "", "", "", ""} << screen << frame << QRect(290, 274, 700, 500) << false;
+    QTest::newRow("framed, centred") << QStringList{"", "", "", "", ""} << screen << frame << QRect(286, 246, 700, 500) << false;
     QTest::newRow("framed, normal") << QStringList{"30", "40", "0", "800", "600"} << screen << frame << QRect(30, 40, 800, 600) << false;
-    QTest::newRow("framed, against the right edge") << QStringList{"2000", "100", "", "", ""} << screen << frame << QRect(576, 100, 700, 500) << false;
-    QTest::newRow("framed, title bar above the screen") << QStringList{"30", "10", "", "", ""} << screen << frame << QRect(30, 28, 700, 500) << false;
+    QTest::newRow("framed, against the right edge") << QStringList{"2000", "100", "", "", ""} << screen << frame << QRect(572, 100, 700, 500) << false;
+    QTest::newRow("framed, top too low") << QStringList{"10", "900", "", "", ""} << screen << frame << QRect(10, 426, 700, 500) << false;
     // A screen at twice the scale (1280 x 1024 pixels, 640 x 512 of the scaled screen, a panel
     // of 15 at the bottom): the design size and a size stored on a larger screen both shrink
     // to fit, and the window stays inside.
     const QRect scaled(0, 0, 640, 497);
-    QTest::newRow("scale 2, first start") << QStringList{"", "", "", "", ""} << scaled << frame << QRect(4, 28, 632, 465) << false;
-    QTest::newRow("scale 2, large stored size") << QStringList{"100", "80", "0", "1200", "900"} << scaled << frame << QRect(4, 28, 632, 465) << false;
+    QTest::newRow("scale 2, first start") << QStringList{"", "", "", "", ""} << scaled << frame << QRect(0, 0, 632, 465) << false;
+    QTest::newRow("scale 2, large stored size") << QStringList{"100", "80", "0", "1200", "900"} << scaled << frame << QRect(0, 0, 632, 465) << false;
     QTest::newRow("scale 2, fits") << QStringList{"20", "40", "0", "580", "320"} << scaled << frame << QRect(20, 40, 580, 320) << false;
-    QTest::newRow("scale 2, too far right") << QStringList{"300", "40", "0", "580", "320"} << scaled << frame << QRect(56, 40, 580, 320) << false;
+    QTest::newRow("scale 2, too far right") << QStringList{"300", "40", "0", "580", "320"} << scaled << frame << QRect(52, 40, 580, 320) << false;
     QTest::newRow("available area not at the origin") << QStringList{"", "", "", "", ""} << QRect(48, 0, 1232, 1024) << none << QRect(314, 262, 700, 500) << false;
 }
 
@@ -519,7 +519,7 @@ void TestMainWindow::placement()
         WindowPlacement::compute(s.access(), QStringLiteral("frmMain"), QRect(100, 100, 700, 500), screen, frame);
     QCOMPARE(p.geometry, expected);
     QCOMPARE(p.maximized, maximized);
-    QVERIFY(screen.contains(p.geometry.marginsAdded(frame)));
+    QVERIFY(screen.contains(QRect(p.geometry.topLeft(), p.geometry.size().grownBy(frame))));
 }
 
 void TestMainWindow::placementSaved()
@@ -529,7 +529,7 @@ void TestMainWindow::placementSaved()
     f.window.move(50, 60);
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    const QRect normal = f.window.geometry();
+    const QRect normal(f.window.pos(), f.window.size());
     f.window.savePlacement(false);
     QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(normal.x()));
     QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(normal.y()));
@@ -543,7 +543,7 @@ void TestMainWindow::placementSaved()
     f.window.showMaximized();
     QTRY_COMPARE(f.settings.values.value("WindowPos/frmMainWasMaximized"), QStringLiteral("1"));
     // ... with the normal window's position, not the maximised one's.
-    QTRY_VERIFY(f.window.geometry() != normal);
+    QTRY_VERIFY(QRect(f.window.pos(), f.window.size()) != normal);
     f.window.savePlacement(true);
     QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(normal.x()));
     QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(normal.y()));
