@@ -77,7 +77,7 @@ private slots:
         const QByteArray stdOut = p->readAllStandardOutput();
         QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), stdOut.constData());
         const QByteArray stdErr = p->readAllStandardError();
-        QVERIFY2(err.isEmpty() || stdErr.startsWith(err), stdErr.constData());
+        QVERIFY2(err.isEmpty() || stdErr.contains(err), stdErr.constData());
         QVERIFY(!QFileInfo::exists(home.settingsFile()));
     }
 

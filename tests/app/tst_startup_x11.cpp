@@ -7,6 +7,22 @@
 
 using namespace ProgramTest;
 
+namespace {
+
+const QString SaveAsTitle = QStringLiteral("^Save Collection As$");
+const QString OpenTitle = QStringLiteral("^Open Collection$");
+
+// Types `path` into the program's file dialog titled `title` and accepts it with Return.
+bool chooseInFileDialog(qint64 pid, const QString &title, const QString &path)
+{
+    const QString dialog = waitForWindow(pid, title);
+    return !dialog.isEmpty() && waitActive(dialog)
+        && runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path})
+        && sendKeys(dialog, {QStringLiteral("Return")});
+}
+
+} // namespace
+
 class TestStartupX11 : public QObject
 {
     Q_OBJECT
@@ -80,12 +96,8 @@ private slots:
 
         // Save on an untitled collection is Save As.
         QVERIFY(sendKeys(window, {QStringLiteral("ctrl+s")}));
-        const QString saveAs = waitForWindow(p->processId(), QStringLiteral("^Save Collection As$"));
-        QVERIFY2(!saveAs.isEmpty(), "no Save As dialog");
-        QVERIFY(waitActive(saveAs));
         const QString typed = files.filePath(QStringLiteral("Diary"));
-        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), typed}));
-        QVERIFY(sendKeys(saveAs, {QStringLiteral("Return")}));
+        QVERIFY(chooseInFileDialog(p->processId(), SaveAsTitle, typed));
         QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Diary.qmk"), 10000);
         QVERIFY(QFileInfo::exists(typed + QStringLiteral(".qmk")));
         QVERIFY(!QFileInfo::exists(typed));
@@ -96,22 +108,17 @@ private slots:
 
         // Open, cancelled: no question although the collection has changes.
         QVERIFY(typeIntoNote(home, window, QStringLiteral(" more")));
-        const QString openTitle = QStringLiteral("^Open Collection$");
         QVERIFY(sendKeys(window, {QStringLiteral("ctrl+o")}));
-        QString open = waitForWindow(p->processId(), openTitle);
+        const QString open = waitForWindow(p->processId(), OpenTitle);
         QVERIFY2(!open.isEmpty(), "no Open dialog");
         QVERIFY(sendKeys(open, {QStringLiteral("Escape")}));
-        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), openTitle).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), OpenTitle).isEmpty(), 5000);
         QTest::qWait(300); // time in which a wrongly asked question would appear
         QVERIFY(windows(p->processId(), BoxTitle).isEmpty());
 
         // Open, a file chosen: now the question comes.
         QVERIFY(sendKeys(window, {QStringLiteral("ctrl+o")}));
-        open = waitForWindow(p->processId(), openTitle);
-        QVERIFY2(!open.isEmpty(), "no Open dialog the second time");
-        QVERIFY(waitActive(open));
-        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), other}));
-        QVERIFY(sendKeys(open, {QStringLiteral("Return")}));
+        QVERIFY(chooseInFileDialog(p->processId(), OpenTitle, other));
         const QString box = waitForWindow(p->processId(), BoxTitle);
         QVERIFY2(!box.isEmpty(), "no save question");
         QVERIFY(sendKeys(box, {QStringLiteral("n")}));
@@ -149,12 +156,8 @@ private slots:
 
         // Saved, the typed note is in the default font.
         QVERIFY(sendKeys(window, {QStringLiteral("ctrl+s")}));
-        const QString saveAs = waitForWindow(p->processId(), QStringLiteral("^Save Collection As$"));
-        QVERIFY2(!saveAs.isEmpty(), "no Save As dialog");
-        QVERIFY(waitActive(saveAs));
         const QString path = home.file(QStringLiteral("Colours.qmk"));
-        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}));
-        QVERIFY(sendKeys(saveAs, {QStringLiteral("Return")}));
+        QVERIFY(chooseInFileDialog(p->processId(), SaveAsTitle, path));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
         const QByteArray stored = records(path);
         QVERIFY2(stored.contains("Trebuchet MS;") && stored.contains("\\fs18 x"), stored.constData());

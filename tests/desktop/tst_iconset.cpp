@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorSpace>
 #include <QPainter>
 #include <QTest>
 
@@ -30,10 +31,13 @@ bool isPixelDoubled(const QImage &image)
     return true;
 }
 
+// Pixels only, for comparing: one format (premultiplied: every fully transparent pixel alike),
+// no scale, no colour space (a PNG's colour space is not a pixel).
 QImage argb(const QImage &image)
 {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(1);
+    out.setColorSpace(QColorSpace());
     return out;
 }
 

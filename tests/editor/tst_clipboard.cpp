@@ -104,11 +104,11 @@ private slots:
         check(*box);
         if (QTest::currentTestFailed())
             return;
-        RichTextBox shownAgain;
-        shownAgain.setTextRTF(box->textRTF());
-        QCOMPARE(shownAgain.text(), box->text());
-        check(shownAgain);
-        QCOMPARE(shownAgain.textRTF(), box->textRTF());
+        auto shownAgain = newBox();
+        shownAgain->setTextRTF(box->textRTF());
+        QCOMPARE(shownAgain->text(), box->text());
+        check(*shownAgain);
+        QCOMPARE(shownAgain->textRTF(), box->textRTF());
     }
 
     // RTF wins over HTML, HTML over plain text; whatever else is offered (a picture) is
