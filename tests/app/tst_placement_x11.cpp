@@ -33,15 +33,19 @@ QRect workArea()
     return n.size() >= 4 ? QRect(n[0], n[1], n[2], n[3]) : QRect();
 }
 
-// The window's inner rectangle on the screen, in device pixels.
+// The window's inner rectangle on the screen, in device pixels (xwininfo: xdotool's
+// getwindowgeometry counts a reparented window's offset in its frame twice).
 QRect innerGeometry(const QString &window)
 {
-    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    if (!xwininfo.waitForFinished(10000))
+        return {};
     QHash<QString, int> v;
-    for (const QString &line : shell.split(QLatin1Char('\n')))
-        v.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
-    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
-                 v.value(QStringLiteral("HEIGHT")));
+    for (const QString &line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n')))
+        v.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(), line.section(QLatin1Char(':'), 1).trimmed().toInt());
+    return QRect(v.value(QStringLiteral("Absolute upper-left X")), v.value(QStringLiteral("Absolute upper-left Y")),
+                 v.value(QStringLiteral("Width")), v.value(QStringLiteral("Height")));
 }
 
 // The window manager's frame around it (left, top, right, bottom), null until it is framed.
@@ -153,8 +157,9 @@ private slots:
 
     void exitWhileMaximised_data() { firstWindowFits_data(); }
 
-    // The normal window's place survives an exit from the maximised window: the next start
-    // opens maximised, and restoring the window brings it back there.
+    // The normal window's place survives an exit from the maximised window: the stored
+    // position stays that of the normal window (not the maximised one's 0, 0), the next start
+    // opens maximised, and restoring the window brings it back to where it was.
     void exitWhileMaximised()
     {
         QFETCH(int, scale);
@@ -165,16 +170,17 @@ private slots:
         QVERIFY(home.writeSetting(QStringLiteral("WindowPos"), QStringLiteral("frmMainY"), QString::number(normal.y())));
         QVERIFY(home.writeSetting(QStringLiteral("WindowSize"), QStringLiteral("frmMainWidth"), QString::number(normal.width())));
         QVERIFY(home.writeSetting(QStringLiteral("WindowSize"), QStringLiteral("frmMainHeight"), QString::number(normal.height())));
-        const QRect device(normal.topLeft() * scale, normal.size() * scale);
 
         QProcess *p = home.start({});
         QString window = waitForWindow(p->processId(), MainTitle);
         QVERIFY2(!window.isEmpty(), "no main window");
-        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner == device; }),
-                 qPrintable(describe(innerGeometry(window))));
+        // The stored position is that of the framed window.
+        QVERIFY(waitForGeometry(window, [&](const QRect &inner) { return inner.size() == normal.size() * scale; }));
+        const QRect placed = innerGeometry(window);
+        QCOMPARE(framedGeometry(window).topLeft(), normal.topLeft() * scale);
 
         QVERIFY(doubleClickTitle(window));
-        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner.width() > device.width(); }),
+        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner.width() > placed.width(); }),
                  "the window did not maximise");
         QTRY_COMPARE_WITH_TIMEOUT(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainWasMaximized")),
                                   QStringLiteral("1"), 5000);
@@ -184,15 +190,16 @@ private slots:
         QCOMPARE(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainX")), QString::number(normal.x()));
         QCOMPARE(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainY")), QString::number(normal.y()));
         QCOMPARE(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainWasMaximized")), QStringLiteral("1"));
+        QCOMPARE(home.setting(QStringLiteral("WindowSize"), QStringLiteral("frmMainWidth")), QString::number(normal.width()));
 
         p = home.start({});
         window = waitForWindow(p->processId(), MainTitle);
         QVERIFY2(!window.isEmpty(), "no main window at the second start");
-        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner.width() > device.width(); }),
+        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner.width() > placed.width(); }),
                  "the second start is not maximised");
         QVERIFY(doubleClickTitle(window));
-        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner == device; }),
-                 qPrintable(describe(innerGeometry(window))));
+        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner == placed; }),
+                 qPrintable(describe(innerGeometry(window)) + QStringLiteral(" instead of ") + describe(placed)));
     }
 };
 
