@@ -268,6 +268,12 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
+    // The frame's real size comes with the window manager's answer to the first show.
+    if (m_awaitingFrame && frameGeometry() != geometry()) {
+        m_awaitingFrame = false;
+        m_framedOnce = true;
+        keepOnScreen();
+    }
     rememberNormalPlacement();
     // A move is stored too (a moment after the last one: a dragged window moves many times).
     if (m_trackPlacement && isVisible() && !isMinimized())
@@ -277,11 +283,8 @@ void MainWindow::moveEvent(QMoveEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_framedOnce) {
-        m_framedOnce = true;
-        // The frame's real size comes with the window manager's answer to the first show.
-        QTimer::singleShot(300, this, &MainWindow::keepOnScreen);
-    }
+    if (!m_framedOnce)
+        m_awaitingFrame = true;
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -116,7 +116,8 @@ private:
     std::vector<IconButton *> m_buttons;
     SettingsAccess m_settings;
     bool m_trackPlacement = false;
-    bool m_framedOnce = false;
+    bool m_framedOnce = false;    // the first show's frame was checked
+    bool m_awaitingFrame = false; // shown, the window manager's frame not seen yet
     QRect m_normalPlacement; // the normal window: top left with its frame, inner size
     QTimer m_moveSave;
     bool m_closingAllowed = false;

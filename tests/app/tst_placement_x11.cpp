@@ -87,6 +87,19 @@ bool waitForGeometry(const QString &window, Condition condition, int timeoutMs =
     return false;
 }
 
+// Double-clicks the title bar until the window's geometry meets `condition`: a double click
+// that reaches a window still being mapped is taken as two single clicks, so it is repeated
+// (a recognised one changes the state within moments).
+template<typename Condition>
+bool toggleMaximised(const QString &window, Condition condition)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (doubleClickTitle(window) && waitForGeometry(window, condition, 3000))
+            return true;
+    }
+    return false;
+}
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -179,8 +192,7 @@ private slots:
         const QRect placed = innerGeometry(window);
         QCOMPARE(framedGeometry(window).topLeft(), normal.topLeft() * scale);
 
-        QVERIFY(doubleClickTitle(window));
-        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner.width() > placed.width(); }),
+        QVERIFY2(toggleMaximised(window, [&](const QRect &inner) { return inner.width() > placed.width(); }),
                  "the window did not maximise");
         QTRY_COMPARE_WITH_TIMEOUT(home.setting(QStringLiteral("WindowPos"), QStringLiteral("frmMainWasMaximized")),
                                   QStringLiteral("1"), 5000);
@@ -197,8 +209,7 @@ private slots:
         QVERIFY2(!window.isEmpty(), "no main window at the second start");
         QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner.width() > placed.width(); }),
                  "the second start is not maximised");
-        QVERIFY(doubleClickTitle(window));
-        QVERIFY2(waitForGeometry(window, [&](const QRect &inner) { return inner == placed; }),
+        QVERIFY2(toggleMaximised(window, [&](const QRect &inner) { return inner == placed; }),
                  qPrintable(describe(innerGeometry(window)) + QStringLiteral(" instead of ") + describe(placed)));
     }
 };
