@@ -64,6 +64,7 @@ class TestClipboardX11 : public QObject
     Q_OBJECT
 
     QString m_soffice;
+    QList<QProcess *> m_offers; // clipboardtool processes serving the clipboard
 
     // Starts Quillmark on a collection whose note holds `rtfBody`, and selects the whole note.
     QProcess *startWithNote(Home &home, const QString &collection, const QByteArray &rtfBody, QString &window)
@@ -104,6 +105,7 @@ class TestClipboardX11 : public QObject
     QProcess *offer(const QStringList &typeFilePairs)
     {
         auto *tool = new QProcess(this);
+        m_offers.append(tool);
         tool->start(ClipboardTool, QStringList{QStringLiteral("put")} + typeFilePairs);
         if (!tool->waitForReadyRead(20000) || !tool->readAllStandardOutput().startsWith("ready"))
             return nullptr;
@@ -116,6 +118,18 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the X server that scripts/test.sh starts");
         m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    }
+
+    void cleanup()
+    {
+        for (QProcess *tool : std::as_const(m_offers)) {
+            if (tool->state() != QProcess::NotRunning) {
+                tool->kill();
+                tool->waitForFinished(5000);
+            }
+            delete tool;
+        }
+        m_offers.clear();
     }
 
     // Copy in Quillmark: another program finds plain text, RTF under both names and HTML;
