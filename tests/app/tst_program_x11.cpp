@@ -17,9 +17,6 @@ QByteArray freePages(const QString &path)
     return sqlite.readAllStandardOutput().trimmed();
 }
 
-// The main window's title in this process; the message boxes are titled "Quillmark" alone.
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-const QString BoxTitle = QStringLiteral("^Quillmark$");
 
 } // namespace
 

@@ -14,9 +14,6 @@ using namespace ProgramTest;
 
 namespace {
 
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-const QString BoxTitle = QStringLiteral("^Quillmark$");
-
 // Settings with `autoSave` and no hotkey in the program folder, and the collection
 // "First.qmk" (its note "first") in `files`; returns the collection's path.
 QString prepare(const Home &home, const QTemporaryDir &files, const QString &autoSave)

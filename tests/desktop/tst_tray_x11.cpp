@@ -12,8 +12,6 @@ using namespace ProgramTest;
 
 namespace {
 
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-
 struct Geometry
 {
     int x = 0, y = 0, width = 0, height = 0;
