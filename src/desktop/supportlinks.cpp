@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/supportlinks.h"
+
+#include "desktop/supportaddresses.h"
+
+SupportLinks SupportLinks::configured()
+{
+    return {QStringLiteral(QUILLMARK_WEBSITE), QStringLiteral(QUILLMARK_SUPPORT_EMAIL)};
+}
+
+QUrl SupportLinks::websiteUrl() const
+{
+    return hasWebsite() ? QUrl(website, QUrl::StrictMode) : QUrl();
+}
+
+QUrl SupportLinks::mailUrl() const
+{
+    if (!hasEmail())
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(email);
+    return url;
+}

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Always on top on a real X server with a window manager: the View menu's command puts the
+// window into the window manager's top layer and takes it out again without remapping it; the
+// program's other windows step it out while they are shown; the state survives a restart.
+#include "../app/programtest.h"
+
+#include "app/commandregistry.h"
+#include "desktop/alwaysontop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+
+using namespace ProgramTest;
+
+namespace {
+
+// The window manager's view of a window: its _NET_WM_STATE holds _NET_WM_STATE_ABOVE.
+bool aboveInWindowManager(const QString &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    if (!xprop.waitForFinished(10000))
+        return false;
+    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+}
+
+QString idOf(const QWidget &w)
+{
+    return QString::number(w.winId());
+}
+
+QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList found = windows(pid, title);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestAlwaysOnTopX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X server that scripts/test.sh starts");
+    }
+
+    // Toggling twice: in the top layer and out again, the menu item ticked and clear, the same
+    // native window at the same place all along.
+    void toggles()
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("always on top test"));
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CommandRegistry commands;
+        AlwaysOnTop top(window);
+        top.bind(commands);
+        QAction *action = commands.action(CommandId::AlwaysOnTop);
+        QVERIFY(commands.isAvailable(CommandId::AlwaysOnTop));
+        QVERIFY(action->isCheckable());
+        QVERIFY(!action->isChecked());
+        QTRY_VERIFY(!aboveInWindowManager(idOf(window)));
+        const WId id = window.winId();
+        const QRect before = window.geometry();
+
+        action->trigger();
+        QVERIFY(top.isEnabled());
+        QVERIFY(action->isChecked());
+        QVERIFY(top.isTopmost());
+        QTRY_VERIFY(aboveInWindowManager(idOf(window)));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.winId(), id);
+
+        action->trigger();
+        QVERIFY(!top.isEnabled());
+        QVERIFY(!action->isChecked());
+        QTRY_VERIFY(!aboveInWindowManager(idOf(window)));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.winId(), id);
+        QTRY_COMPARE(window.geometry(), before);
+    }
+
+    // A dialog over the window, or another window of the program, steps it out of the top
+    // layer while shown; it steps back in when the last one closes. Menus do not count.
+    void otherWindowsStepItOut()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AlwaysOnTop top(window);
+        top.setEnabled(true);
+        QTRY_VERIFY(aboveInWindowManager(idOf(window)));
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("item"));
+        menu.popup(window.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QVERIFY(top.isTopmost());
+        menu.close();
+
+        auto *free = new QDialog; // no owner, like the wizard
+        free->setAttribute(Qt::WA_DeleteOnClose);
+        free->show();
+        QVERIFY(QTest::qWaitForWindowExposed(free));
+        QVERIFY(!top.isTopmost());
+        QTRY_VERIFY(!aboveInWindowManager(idOf(window)));
+
+        bool outWhileModal = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            outWhileModal = !top.isTopmost();
+            if (dialog)
+                dialog->accept();
+        });
+        QDialog modal(&window);
+        modal.exec();
+        QVERIFY(outWhileModal);
+        QVERIFY(!top.isTopmost()); // the free dialog is still open
+
+        free->close(); // deleted on close
+        QTRY_VERIFY(top.isTopmost());
+        QTRY_VERIFY(aboveInWindowManager(idOf(window)));
+        QVERIFY(window.isVisible());
+
+        top.setEnabled(false);
+        QTRY_VERIFY(!aboveInWindowManager(idOf(window)));
+    }
+
+    // The real program: View > Always On Top puts the window on top; the state is written at
+    // exit and applied at the next start; switched off, the exit writes "0".
+    void programKeepsTheState()
+    {
+        Home home;
+        const QString title = QStringLiteral("^Quillmark - ");
+        QProcess *p = home.start({});
+        QString window = waitForWindow(p->processId(), title);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(!aboveInWindowManager(window));
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+v"), QStringLiteral("a")}));
+        QTRY_VERIFY_WITH_TIMEOUT(aboveInWindowManager(window), 5000);
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("1"));
+
+        p = home.start({});
+        window = waitForWindow(p->processId(), title);
+        QVERIFY2(!window.isEmpty(), "no main window the second time");
+        QTRY_VERIFY_WITH_TIMEOUT(aboveInWindowManager(window), 5000);
+        // The Settings dialog steps the window out while it is open.
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+e")}));
+        const QString settings = waitForWindow(p->processId(), QStringLiteral("^Settings$"));
+        QVERIFY2(!settings.isEmpty(), "no Settings dialog");
+        QTRY_VERIFY_WITH_TIMEOUT(!aboveInWindowManager(window), 5000);
+        QVERIFY(sendKeys(settings, {QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(aboveInWindowManager(window), 5000);
+
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+v"), QStringLiteral("a")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!aboveInWindowManager(window), 5000);
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TestAlwaysOnTopX11)
+#include "tst_alwaysontop_x11.moc"
