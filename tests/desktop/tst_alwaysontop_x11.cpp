@@ -45,6 +45,24 @@ QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
     return {};
 }
 
+// Opens a menu of `window` with `menuKey` and, once the menu is up (a popup window of the
+// process, titled with the program's name), chooses its item with `itemKey`.
+bool chooseMenuItem(qint64 pid, const QString &window, const QString &menuKey, const QString &itemKey)
+{
+    if (!sendKeys(window, {menuKey}))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (windows(pid, QStringLiteral("^Quillmark$")).isEmpty()) {
+        if (t.elapsed() > 5000) {
+            qWarning() << "no menu; windows:" << windows(pid, QStringLiteral(".")) << xdotool({QStringLiteral("getactivewindow")}) << window;
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return runXdotool({QStringLiteral("key"), itemKey});
+}
+
 } // namespace
 
 class TestAlwaysOnTopX11 : public QObject
@@ -152,9 +170,9 @@ private slots:
         QString window = waitForWindow(p->processId(), title);
         QVERIFY2(!window.isEmpty(), "no main window");
         QVERIFY(!aboveInWindowManager(window));
-        QVERIFY(sendKeys(window, {QStringLiteral("alt+v"), QStringLiteral("a")}));
+        QVERIFY(chooseMenuItem(p->processId(), window, QStringLiteral("alt+v"), QStringLiteral("a")));
         QTRY_VERIFY_WITH_TIMEOUT(aboveInWindowManager(window), 5000);
-        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(chooseMenuItem(p->processId(), window, QStringLiteral("alt+f"), QStringLiteral("x")));
         QVERIFY(p->waitForFinished(10000));
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("1"));
 
@@ -170,9 +188,9 @@ private slots:
         QVERIFY(sendKeys(settings, {QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(aboveInWindowManager(window), 5000);
 
-        QVERIFY(sendKeys(window, {QStringLiteral("alt+v"), QStringLiteral("a")}));
+        QVERIFY(chooseMenuItem(p->processId(), window, QStringLiteral("alt+v"), QStringLiteral("a")));
         QTRY_VERIFY_WITH_TIMEOUT(!aboveInWindowManager(window), 5000);
-        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(chooseMenuItem(p->processId(), window, QStringLiteral("alt+f"), QStringLiteral("x")));
         QVERIFY(p->waitForFinished(10000));
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("0"));
     }

@@ -130,7 +130,7 @@ private:
             m_nextColor = QColor(value);
             QTest::mouseClick(swatch, Qt::LeftButton);
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            QTest::mouseClick(button, Qt::LeftButton);
+            button->click();
         } else {
             QFAIL(qPrintable(QStringLiteral("cannot change ") + name));
         }

@@ -55,11 +55,10 @@ private slots:
         wizard.show();
         QVERIFY(QTest::qWaitForWindowActive(&wizard));
         const auto state = [&wizard] {
+            const auto yes = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
             return QStringLiteral("%1 %2 prev=%3 next=%4")
-                .arg(wizard.page())
-                .arg(wizard.windowTitle())
-                .arg(wizard.previousButton()->isEnabled())
-                .arg(wizard.nextButton()->isEnabled());
+                .arg(QString::number(wizard.page()), wizard.windowTitle(), yes(wizard.previousButton()->isEnabled()),
+                     yes(wizard.nextButton()->isEnabled()));
         };
         QCOMPARE(state(), QStringLiteral("0 Quick Overview Wizard (1/4) prev=false next=true"));
         QCOMPARE(QApplication::focusWidget(), wizard.nextButton());
