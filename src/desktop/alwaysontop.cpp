@@ -55,14 +55,12 @@ void AlwaysOnTop::setTopmost(QWidget *window, bool on)
     if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    if (QWindow *handle = window->windowHandle()) {
-        // QWidget::setWindowFlags would hide the window and map it anew; the native window
-        // takes the new layer as it stands.
-        window->overrideWindowFlags(flags);
+    // QWidget::setWindowFlags would hide the window and map it anew: the widget keeps the new
+    // flags for when its native window is made, and a native window that exists takes the new
+    // layer as it stands.
+    window->overrideWindowFlags(flags);
+    if (QWindow *handle = window->windowHandle())
         handle->setFlags(flags);
-    } else {
-        window->setWindowFlags(flags);
-    }
 }
 
 bool AlwaysOnTop::isOtherWindow(const QWidget *widget) const

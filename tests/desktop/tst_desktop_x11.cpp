@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Always on top on a real X server with a window manager: the View menu's command puts the
-// window into the window manager's top layer and takes it out again without remapping it; the
-// program's other windows step it out while they are shown; the state survives a restart.
+// The program on a real X server with a window manager. Always on top: the View menu's command
+// puts the window into the window manager's top layer and takes it out again without remapping
+// it; the program's other windows step it out while they are shown; the state survives a
+// restart. Help: F1 in the program started from the build finds the help pages of the build.
 #include "../app/programtest.h"
 
 #include "app/commandregistry.h"
@@ -45,19 +46,27 @@ QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
     return {};
 }
 
-// Opens a menu of `window` with `menuKey` and, once the menu is up (a popup window of the
-// process, titled with the program's name), chooses its item with `itemKey`.
+// Opens a menu of `window` (of process `pid`) with `menuKey` and, once the menu is up, chooses
+// its item with `itemKey`. A menu is a popup window of the process whose title (only in
+// _NET_WM_NAME, which xdotool's name search does not read) is the program's name.
 bool chooseMenuItem(qint64 pid, const QString &window, const QString &menuKey, const QString &itemKey)
 {
     if (!sendKeys(window, {menuKey}))
         return false;
+    const auto menuShown = [pid] {
+        const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--pid"), QString::number(pid)});
+        for (const QString &w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (windowTitle(w) == QLatin1String("Quillmark"))
+                return true;
+        }
+        return false;
+    };
     QElapsedTimer t;
     t.start();
-    while (windows(pid, QStringLiteral("^Quillmark$")).isEmpty()) {
-        if (t.elapsed() > 5000) {
-            qWarning() << "no menu; windows:" << windows(pid, QStringLiteral(".")) << xdotool({QStringLiteral("getactivewindow")}) << window;
+    while (!menuShown()) {
+        if (t.elapsed() > 5000)
             return false;
-        }
         QTest::qWait(50);
     }
     return runXdotool({QStringLiteral("key"), itemKey});
@@ -65,7 +74,7 @@ bool chooseMenuItem(qint64 pid, const QString &window, const QString &menuKey, c
 
 } // namespace
 
-class TestAlwaysOnTopX11 : public QObject
+class TestDesktopX11 : public QObject
 {
     Q_OBJECT
 
@@ -194,7 +203,21 @@ private slots:
         QVERIFY(p->waitForFinished(10000));
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("0"));
     }
+
+    void helpFromTheProgram()
+    {
+        Home home;
+        QProcess *p = home.start({});
+        const QString window = waitForWindow(p->processId(), QStringLiteral("^Quillmark - "));
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(sendKeys(window, {QStringLiteral("F1")}));
+        const QString help = waitForWindow(p->processId(), QStringLiteral("^Contents - Quillmark Help$"));
+        QVERIFY2(!help.isEmpty(), "no help window");
+        QVERIFY(sendKeys(help, {QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), QStringLiteral("Quillmark Help$")).isEmpty(), 5000);
+        QCOMPARE(p->state(), QProcess::Running);
+    }
 };
 
-QTEST_MAIN(TestAlwaysOnTopX11)
-#include "tst_alwaysontop_x11.moc"
+QTEST_MAIN(TestDesktopX11)
+#include "tst_desktop_x11.moc"
