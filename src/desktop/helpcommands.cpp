@@ -4,13 +4,13 @@
 #include "app/commandregistry.h"
 #include "desktop/helpfiles.h"
 #include "desktop/helpwindow.h"
+#include "ui/bringforward.h"
 
 #include <QAction>
-#include <QDesktopServices>
 
 HelpCommands::HelpCommands(QWidget &window, SupportLinks links, QObject *parent)
     : QObject(parent), m_window(window), m_links(std::move(links)),
-      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_openUrl(desktopUrlOpener()),
       m_folders(HelpFiles::candidateFolders()), m_prompts(Prompts::boxes(&window))
 {
 }
@@ -49,10 +49,7 @@ void HelpCommands::showHelp()
         m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_helpWindow->showPage(HelpFiles::IndexPage);
     }
-    m_helpWindow->show();
-    m_helpWindow->setWindowState(m_helpWindow->windowState() & ~Qt::WindowMinimized);
-    m_helpWindow->raise();
-    m_helpWindow->activateWindow();
+    bringForward(m_helpWindow);
 }
 
 void HelpCommands::visitWebsite()

@@ -23,8 +23,6 @@ class HelpCommands : public QObject
 {
     Q_OBJECT
 public:
-    using UrlOpener = std::function<bool(const QUrl &)>;
-
     // `window` (the main window, over which messages appear) must outlive this object.
     HelpCommands(QWidget &window, SupportLinks links, QObject *parent = nullptr);
     ~HelpCommands() override;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "desktop/supportlinks.h"
+
 #include <QUrl>
 #include <QWidget>
-
-#include <functional>
 
 class QTextBrowser;
 class QToolButton;
@@ -16,8 +16,6 @@ class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
-    using UrlOpener = std::function<bool(const QUrl &)>;
-
     // `folder` holds the pages (see HelpFiles); `openUrl` opens addresses outside the help.
     HelpWindow(const QString &folder, UrlOpener openUrl, QWidget *parent = nullptr);
 

@@ -3,6 +3,13 @@
 
 #include "desktop/supportaddresses.h"
 
+#include <QDesktopServices>
+
+UrlOpener desktopUrlOpener()
+{
+    return [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
 SupportLinks SupportLinks::configured()
 {
     return {QStringLiteral(QUILLMARK_WEBSITE), QStringLiteral(QUILLMARK_SUPPORT_EMAIL)};

@@ -4,6 +4,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+// Hands a web or mail address to the desktop's program for it; false when none took it.
+using UrlOpener = std::function<bool(const QUrl &)>;
+// The desktop's opener (QDesktopServices).
+UrlOpener desktopUrlOpener();
+
 // The maker's web site and support e-mail address. Both are given when the program is built
 // (CMake cache variables QUILLMARK_WEBSITE and QUILLMARK_SUPPORT_EMAIL); a build without them
 // has none, and every menu item and link that would lead there is hidden.

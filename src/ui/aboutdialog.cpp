@@ -2,6 +2,7 @@
 #include "ui/aboutdialog.h"
 
 #include "ui/appicon.h"
+#include "ui/linklabel.h"
 #include "ui/titleband.h"
 
 #include <QCoreApplication>
@@ -24,17 +25,6 @@ QFrame *separator(QWidget *parent)
     return line;
 }
 
-QLabel *link(const QString &name, const QString &href, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), text.toHtmlEscaped()));
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
 } // namespace
 
 AboutDialog::AboutDialog(const SupportLinks &links, UrlOpener openUrl, QWidget *parent)
@@ -50,8 +40,8 @@ AboutDialog::AboutDialog(const SupportLinks &links, UrlOpener openUrl, QWidget *
     m_version->setObjectName(QStringLiteral("lblVersion"));
     auto *summary = new QLabel(QStringLiteral("Notes in a tree, each with its own rich text."), this);
 
-    m_web = link(QStringLiteral("lblWeb"), links.website, links.website, this);
-    m_email = link(QStringLiteral("lblEmail"), links.mailUrl().toString(), links.email, this);
+    m_web = makeLinkLabel(QStringLiteral("lblWeb"), links.website, links.website, this);
+    m_email = makeLinkLabel(QStringLiteral("lblEmail"), links.mailUrl().toString(), links.email, this);
     connect(m_web, &QLabel::linkActivated, this, [this] {
         if (m_openUrl)
             m_openUrl(m_links.websiteUrl());

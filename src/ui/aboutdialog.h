@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QUrl>
 
-#include <functional>
-
 class QLabel;
 
 // The About box: the program's icon, name and version, links to the maker's web site and
@@ -17,8 +15,6 @@ class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using UrlOpener = std::function<bool(const QUrl &)>;
-
     // `openUrl` receives the web site's address or the support "mailto:" address on a click.
     AboutDialog(const SupportLinks &links, UrlOpener openUrl, QWidget *parent = nullptr);
 

@@ -4,27 +4,15 @@
 #include "app/commandregistry.h"
 #include "app/modaldialogcounter.h"
 #include "ui/aboutdialog.h"
+#include "ui/bringforward.h"
 
 #include <QAction>
-#include <QDesktopServices>
-
-namespace {
-
-void bringForward(QWidget *window)
-{
-    window->show();
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
 
 AuxiliaryWindows::AuxiliaryWindows(QWidget &window, ModalDialogCounter *counter, SupportLinks links,
                                    WizardDialog::ToolbarPicture toolbarPicture, QObject *parent)
     : QObject(parent), m_window(window), m_counter(counter), m_links(std::move(links)),
       m_toolbarPicture(std::move(toolbarPicture)),
-      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+      m_openUrl(desktopUrlOpener())
 {
 }
 

@@ -31,7 +31,7 @@ public:
     void bind(CommandRegistry &commands);
 
     // Replaces the desktop's opener of web and mail addresses (tests).
-    void setUrlOpener(WizardDialog::UrlOpener opener) { m_openUrl = std::move(opener); }
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
     void showWizard();
     // `modal`: over the main window, returning when it is closed (Help menu); otherwise shown
@@ -47,7 +47,7 @@ private:
     ModalDialogCounter *m_counter;
     SupportLinks m_links;
     WizardDialog::ToolbarPicture m_toolbarPicture;
-    WizardDialog::UrlOpener m_openUrl;
+    UrlOpener m_openUrl;
     QPointer<WizardDialog> m_wizard;
     QPointer<AboutDialog> m_about;
 };

@@ -2,6 +2,7 @@
 #include "ui/wizarddialog.h"
 
 #include "ui/appicon.h"
+#include "ui/linklabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -199,14 +200,8 @@ WizardDialog::WizardDialog(const SupportLinks &links, UrlOpener openUrl, Toolbar
                          9.75);
         ask->setFont(textFont(9.75));
         moreLayout->addWidget(ask);
-        m_email = new QLabel;
-        m_email->setObjectName(QStringLiteral("lblEmail"));
-        m_email->setTextFormat(Qt::RichText);
+        m_email = makeLinkLabel(QStringLiteral("lblEmail"), m_links.mailUrl().toString(), m_links.email);
         m_email->setFont(textFont(9.75));
-        m_email->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(m_links.mailUrl().toString().toHtmlEscaped(), m_links.email.toHtmlEscaped()));
-        m_email->setCursor(Qt::PointingHandCursor);
-        m_email->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(m_email, &QLabel::linkActivated, this, [this] {
             if (m_openUrl)
                 m_openUrl(m_links.mailUrl());

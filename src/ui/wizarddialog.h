@@ -22,7 +22,6 @@ class WizardDialog : public QDialog
     Q_OBJECT
 public:
     static constexpr int PageCount = 4;
-    using UrlOpener = std::function<bool(const QUrl &)>;
     // The picture of the toolbar button with that tag ("SETTINGS"); a null icon leaves a gap.
     using ToolbarPicture = std::function<QIcon(const QString &tag)>;
 

@@ -33,19 +33,6 @@ QString idOf(const QWidget &w)
     return QString::number(w.winId());
 }
 
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // Opens a menu of `window` (of process `pid`) with `menuKey` and, once the menu is up, chooses
 // its item with `itemKey`. A menu is a popup window of the process whose title (only in
 // _NET_WM_NAME, which xdotool's name search does not read) is the program's name.

@@ -19,6 +19,21 @@ namespace {
 
 const SupportLinks WithAddresses{QStringLiteral("https://quillmark.example/"), QStringLiteral("help@quillmark.example")};
 
+// A shown main window with the two commands bound over it.
+struct Owner
+{
+    QWidget main;
+    ModalDialogCounter counter;
+    CommandRegistry commands;
+    AuxiliaryWindows windows{main, &counter, {}, {}};
+
+    Owner()
+    {
+        main.show();
+        windows.bind(commands);
+    }
+};
+
 } // namespace
 
 class TestAuxiliaryWindows : public QObject
@@ -28,7 +43,7 @@ class TestAuxiliaryWindows : public QObject
 private:
     QList<QUrl> m_opened;
 
-    WizardDialog::UrlOpener recorder()
+    UrlOpener recorder()
     {
         return [this](const QUrl &url) {
             m_opened << url;
@@ -134,20 +149,18 @@ private slots:
     void wizardCloses()
     {
         QFETCH(QString, how);
-        QWidget main;
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        AuxiliaryWindows windows(main, nullptr, {}, {});
-        CommandRegistry commands;
-        windows.bind(commands);
-        QVERIFY(commands.isAvailable(CommandId::Wizard));
-        commands.action(CommandId::Wizard)->trigger();
-        QPointer<WizardDialog> wizard = windows.wizard();
+        Owner o;
+        QVERIFY(QTest::qWaitForWindowExposed(&o.main));
+        QVERIFY(o.commands.isAvailable(CommandId::Wizard));
+        o.commands.action(CommandId::Wizard)->trigger();
+        QPointer<WizardDialog> wizard = o.windows.wizard();
         QVERIFY(wizard && wizard->isVisible());
+        QVERIFY(!wizard->isModal());
         QVERIFY(QTest::qWaitForWindowActive(wizard));
         // Asking again brings the same wizard forward.
-        commands.action(CommandId::Wizard)->trigger();
-        QCOMPARE(windows.wizard(), wizard.data());
+        o.commands.action(CommandId::Wizard)->trigger();
+        QCOMPARE(o.windows.wizard(), wizard.data());
+        QCOMPARE(o.counter.count(), 0);
 
         if (how == QLatin1String("button"))
             QTest::mouseClick(wizard->closeButton(), Qt::LeftButton);
@@ -156,7 +169,7 @@ private slots:
         else
             wizard->close();
         QTRY_VERIFY(!wizard);
-        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        QTRY_COMPARE(QApplication::activeWindow(), &o.main);
     }
 
     // The About box: icon, name, version, the licences, and links only for the addresses the
@@ -192,49 +205,39 @@ private slots:
     // From the Help menu the About box is modal and counted while it is open.
     void aboutModalIsCounted()
     {
-        QWidget main;
-        main.show();
-        ModalDialogCounter counter;
-        AuxiliaryWindows windows(main, &counter, {}, {});
-        CommandRegistry commands;
-        windows.bind(commands);
-        QVERIFY(commands.isAvailable(CommandId::About));
+        Owner o;
+        QVERIFY(o.commands.isAvailable(CommandId::About));
         int countWhileOpen = -1;
         bool modal = false;
         QTimer::singleShot(0, this, [&] {
-            countWhileOpen = counter.count();
-            AboutDialog *about = windows.about();
+            countWhileOpen = o.counter.count();
+            AboutDialog *about = o.windows.about();
             if (!about)
                 return;
-            modal = about->isModal() && about->parentWidget() == &main;
+            modal = about->isModal() && about->parentWidget() == &o.main;
             about->close();
         });
-        commands.action(CommandId::About)->trigger();
+        o.commands.action(CommandId::About)->trigger();
         QCOMPARE(countWhileOpen, 1);
         QVERIFY(modal);
-        QCOMPARE(counter.count(), 0);
+        QCOMPARE(o.counter.count(), 0);
     }
 
     // From the tray the About box opens without being modal; Help > About while it is open
     // brings that box forward and counts nothing.
     void aboutAlreadyOpen()
     {
-        QWidget main;
-        main.show();
-        ModalDialogCounter counter;
-        AuxiliaryWindows windows(main, &counter, {}, {});
-        CommandRegistry commands;
-        windows.bind(commands);
-        windows.showAbout(false);
-        QPointer<AboutDialog> about = windows.about();
+        Owner o;
+        o.windows.showAbout(false);
+        QPointer<AboutDialog> about = o.windows.about();
         QVERIFY(about && about->isVisible());
         QVERIFY(!about->isModal());
-        QCOMPARE(counter.count(), 0);
+        QCOMPARE(o.counter.count(), 0);
         about->showMinimized();
-        commands.action(CommandId::About)->trigger(); // returns at once: nothing modal opened
-        QCOMPARE(windows.about(), about.data());
+        o.commands.action(CommandId::About)->trigger(); // returns at once: nothing modal opened
+        QCOMPARE(o.windows.about(), about.data());
         QVERIFY(!about->isMinimized());
-        QCOMPARE(counter.count(), 0);
+        QCOMPARE(o.counter.count(), 0);
         int shown = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
             shown += qobject_cast<AboutDialog *>(w) && w->isVisible() ? 1 : 0;
