@@ -81,6 +81,8 @@ private slots:
         window.resize(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Placed by the window manager once it has activated the window.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         CommandRegistry commands;
         AlwaysOnTop top(window);
         top.bind(commands);
