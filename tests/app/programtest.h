@@ -183,7 +183,7 @@ inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = 
 
 // The first visible window of process `pid` whose title matches `title`, once there is one ("" after
 // the timeout).
-inline QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+inline QString waitForVisibleWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
 {
     QElapsedTimer t;
     t.start();

@@ -8,6 +8,12 @@ using namespace ProgramTest;
 
 namespace {
 
+// The main window of process `pid` once it is visible ("" after the timeout).
+QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+{
+    return waitForVisibleWindow(pid, title, timeoutMs);
+}
+
 // The file's SQLite page count; a compacted file has no free pages.
 QByteArray freePages(const QString &path)
 {
