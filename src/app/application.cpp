@@ -332,8 +332,10 @@ void Application::shutDown()
     else if (!m_window->isMinimized())
         m_settings->setOn(Key::MainWindowWasMaximized, false);
     m_window->setPlacementTracking(false);
-    m_window->showNormal();
+    // The normal window's position, taken before leaving the maximised state: until the
+    // window manager has answered, a window just set normal still sits where it was maximised.
     m_window->savePlacement(true);
+    m_window->showNormal();
     m_window->hide();
 
     m_handoff.stopPolling();

@@ -11,6 +11,8 @@ QPalette::ColorRole roleOf(int index)
 {
     switch (index) {
     case 0: return QPalette::Button;          // scroll bar
+    case 1:                                   // desktop
+    case 4: return QPalette::Window;          // menu
     case 15: return QPalette::Button;         // button face
     case 5: return QPalette::Base;            // window background
     case 7:                                   // menu text

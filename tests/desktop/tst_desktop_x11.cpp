@@ -163,9 +163,8 @@ private slots:
     void programKeepsTheState()
     {
         Home home;
-        const QString title = QStringLiteral("^Quillmark - ");
         QProcess *p = home.start({});
-        QString window = waitForVisibleWindow(p->processId(), title);
+        QString window = waitForWindow(p->processId(), MainTitle);
         QVERIFY2(!window.isEmpty(), "no main window");
         QVERIFY(!aboveInWindowManager(window));
         QVERIFY(chooseMenuItem(p->processId(), window, QStringLiteral("alt+v"), QStringLiteral("a")));
@@ -175,12 +174,12 @@ private slots:
         QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QStringLiteral("1"));
 
         p = home.start({});
-        window = waitForVisibleWindow(p->processId(), title);
+        window = waitForWindow(p->processId(), MainTitle);
         QVERIFY2(!window.isEmpty(), "no main window the second time");
         QTRY_VERIFY_WITH_TIMEOUT(aboveInWindowManager(window), 5000);
         // The Settings dialog steps the window out while it is open.
         QVERIFY(sendKeys(window, {QStringLiteral("ctrl+e")}));
-        const QString settings = waitForVisibleWindow(p->processId(), QStringLiteral("^Settings$"));
+        const QString settings = waitForWindow(p->processId(), QStringLiteral("^Settings$"));
         QVERIFY2(!settings.isEmpty(), "no Settings dialog");
         QTRY_VERIFY_WITH_TIMEOUT(!aboveInWindowManager(window), 5000);
         QVERIFY(sendKeys(settings, {QStringLiteral("Escape")}));
@@ -197,10 +196,10 @@ private slots:
     {
         Home home;
         QProcess *p = home.start({});
-        const QString window = waitForVisibleWindow(p->processId(), QStringLiteral("^Quillmark - "));
+        const QString window = waitForWindow(p->processId(), MainTitle);
         QVERIFY2(!window.isEmpty(), "no main window");
         QVERIFY(sendKeys(window, {QStringLiteral("F1")}));
-        const QString help = waitForVisibleWindow(p->processId(), QStringLiteral("^Contents - Quillmark Help$"));
+        const QString help = waitForWindow(p->processId(), QStringLiteral("^Contents - Quillmark Help$"));
         QVERIFY2(!help.isEmpty(), "no help window");
         QVERIFY(sendKeys(help, {QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), QStringLiteral("Quillmark Help$")).isEmpty(), 5000);

@@ -40,11 +40,21 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::newRow("button text -2147483630") << -2147483630 << int(QPalette::ButtonText);
         QTest::newRow("window background -2147483643") << -2147483643 << int(QPalette::Base);
+        QTest::newRow("scroll bar") << ColorValue::system(0) << int(QPalette::Button);
+        QTest::newRow("desktop") << ColorValue::system(1) << int(QPalette::Window);
+        QTest::newRow("menu") << ColorValue::system(4) << int(QPalette::Window);
+        QTest::newRow("menu text") << ColorValue::system(7) << int(QPalette::WindowText);
         QTest::newRow("window text") << ColorValue::system(8) << int(QPalette::Text);
-        QTest::newRow("button face") << ColorValue::system(15) << int(QPalette::Button);
+        QTest::newRow("caption text") << ColorValue::system(9) << int(QPalette::WindowText);
         QTest::newRow("highlight") << ColorValue::system(13) << int(QPalette::Highlight);
-        QTest::newRow("3-D light") << ColorValue::system(22) << int(QPalette::Midlight);
+        QTest::newRow("highlighted text") << ColorValue::system(14) << int(QPalette::HighlightedText);
+        QTest::newRow("button face") << ColorValue::system(15) << int(QPalette::Button);
+        QTest::newRow("button shadow") << ColorValue::system(16) << int(QPalette::Mid);
         QTest::newRow("grey text") << ColorValue::system(17) << int(QPalette::PlaceholderText);
+        QTest::newRow("button highlight") << ColorValue::system(20) << int(QPalette::Light);
+        QTest::newRow("dark shadow") << ColorValue::system(21) << int(QPalette::Shadow);
+        QTest::newRow("3-D light") << ColorValue::system(22) << int(QPalette::Midlight);
+        QTest::newRow("tooltip text") << ColorValue::system(23) << int(QPalette::ToolTipText);
         QTest::newRow("tooltip") << ColorValue::system(24) << int(QPalette::ToolTipBase);
         QTest::newRow("unknown index") << ColorValue::system(40) << int(QPalette::Window);
     }
