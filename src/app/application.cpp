@@ -11,6 +11,7 @@
 #include "app/viewsettings.h"
 #include "desktop/alwaysontop.h"
 #include "desktop/desktopintegration.h"
+#include "desktop/globalhotkey.h"
 #include "desktop/helpcommands.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
@@ -245,6 +246,8 @@ void Application::wire()
     m_alwaysOnTop->bind(commands);
     m_settingsCommands = std::make_unique<SettingsCommands>(*m_settings, *window, &m_modalDialogs);
     m_settingsCommands->bind(commands);
+    // The General page says so when the hotkey cannot work here.
+    m_settingsCommands->setHotkeyAvailability([this] { return m_desktop->hotkey().isAvailable(); });
     m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured());
     m_helpCommands->bind(commands);
     m_auxiliaryWindows = std::make_unique<AuxiliaryWindows>(
