@@ -12,6 +12,7 @@
 
 class Collection;
 class CollectionCommands;
+class ExportCommands;
 class InstanceHandoff;
 class MainWindow;
 class NoteEditorController;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<ExportCommands> m_exportCommands;
 
     bool m_startingUp = false;
     bool m_closingDown = false;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -16,6 +17,9 @@ constexpr int ApplicationId = 0x514D4B31;
 // Busy timeout for our own connections: another process holding the working copy is
 // reported at once as "in use" rather than waited for.
 constexpr int BusyTimeoutMs = 0;
+
+// A record's Data; a file made by another tool may repeat a UID, and the first one counts.
+constexpr const char *SelectSql = "SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1";
 
 Error sqliteError(sqlite3 *db, int rc, const QString &what)
 {
@@ -114,6 +118,32 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path)
     return store;
 }
 
+Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)};
+    // "immutable": no locks and no -shm/-wal/-journal files; the file is read as it stands.
+    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?mode=ro&immutable=1";
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        Error err = sqliteError(db, rc, QStringLiteral("Cannot open %1").arg(path));
+        sqlite3_close(db);
+        return err;
+    }
+    std::unique_ptr<RecordStore> store(new RecordStore(db, path));
+    if (const Result<bool> table = store->checkTable(); !table)
+        return table.error();
+    if (sqlite3_prepare_v3(db, SelectSql, -1,
+                           SQLITE_PREPARE_PERSISTENT, &store->m_select, nullptr)
+        != SQLITE_OK)
+        return store->lastError(QStringLiteral("Cannot read %1").arg(path));
+    return store;
+}
+
 Result<std::unique_ptr<RecordStore>> RecordStore::create(const QString &path)
 {
     if (QFileInfo::exists(path))
@@ -163,11 +193,32 @@ Result<void> RecordStore::prepare()
         return lastError(QStringLiteral("Cannot open %1").arg(m_path));
     exec(m_db, "COMMIT");
 
-    // The file must hold the table "Quillmark" with "UID" and "Data".
+    const Result<bool> uidIsKey = checkTable();
+    if (!uidIsKey)
+        return uidIsKey.error();
+    // A collection written by another tool may keep UID as a plain column: index it so that a
+    // record lookup is not a table scan.
+    if (!*uidIsKey)
+        exec(m_db, "CREATE INDEX IF NOT EXISTS QuillmarkUID ON Quillmark(UID)");
+
+    const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {
+        return sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+    };
+    if (!prep(SelectSql, &m_select)
+        || !prep("UPDATE Quillmark SET Data=?2 WHERE UID=?1", &m_update)
+        || !prep("INSERT INTO Quillmark (UID, Data) VALUES (?1, ?2)", &m_insert)
+        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete))
+        return lastError(QStringLiteral("Cannot read %1").arg(m_path));
+    return {};
+}
+
+// The file must hold the table "Quillmark" with "UID" and "Data".
+Result<bool> RecordStore::checkTable()
+{
     bool hasUid = false, hasData = false, uidIsKey = false;
     {
         Statement st;
-        rc = sqlite3_prepare_v2(m_db, "SELECT name, pk, type FROM pragma_table_info('Quillmark')", -1, &st.stmt, nullptr);
+        int rc = sqlite3_prepare_v2(m_db, "SELECT name, pk, type FROM pragma_table_info('Quillmark')", -1, &st.stmt, nullptr);
         if (rc != SQLITE_OK)
             return lastError(QStringLiteral("Cannot read %1").arg(m_path));
         while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
@@ -185,20 +236,7 @@ Result<void> RecordStore::prepare()
     }
     if (!hasUid || !hasData)
         return Error{ErrorCode::InvalidData, QStringLiteral("%1 is not a Quillmark collection").arg(m_path)};
-    // A collection written by another tool may keep UID as a plain column: index it so that a
-    // record lookup is not a table scan.
-    if (!uidIsKey)
-        exec(m_db, "CREATE INDEX IF NOT EXISTS QuillmarkUID ON Quillmark(UID)");
-
-    const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {
-        return sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
-    };
-    if (!prep("SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", &m_select)
-        || !prep("UPDATE Quillmark SET Data=?2 WHERE UID=?1", &m_update)
-        || !prep("INSERT INTO Quillmark (UID, Data) VALUES (?1, ?2)", &m_insert)
-        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete))
-        return lastError(QStringLiteral("Cannot read %1").arg(m_path));
-    return {};
+    return uidIsKey;
 }
 
 Result<RecordStore::Record> RecordStore::read(int uid)
