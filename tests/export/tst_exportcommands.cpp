@@ -99,6 +99,8 @@ struct Fixture : SmallCollection
                 onPreview(p, paint);
         };
         view.setNoteModel(&tree);
+        // As the application wires it: a rewritten record marks the collection changed.
+        QObject::connect(&editor, &NoteEditorController::recordChanged, &collection, &Collection::markChanged);
         commands = std::make_unique<ExportCommands>(box, collection, view, settings, path("_$printexport.html"), ui);
         show("k1");
     }
