@@ -7,6 +7,7 @@
 #include "tree/notetreemodel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <optional>
@@ -25,6 +26,20 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "quillmark-cli: %s\n", qPrintable(message));
     return 1;
+}
+
+// "cannot read PATH: why", with the path said once even when the store's message names it.
+int cannotRead(const QString &path, const Error &error)
+{
+    const QFileInfo info(path);
+    QString why = error.description;
+    if (!info.exists())
+        why = QStringLiteral("no such file");
+    else if (info.isDir())
+        why = QStringLiteral("is a folder");
+    else if (const int at = why.indexOf(path + QStringLiteral(": ")); at >= 0)
+        why = why.mid(at + path.size() + 2);
+    return fail(QStringLiteral("cannot read %1: %2").arg(path, why));
 }
 
 } // namespace
@@ -58,16 +73,16 @@ int run(const QStringList &arguments)
 
     auto store = RecordStore::openReadOnly(collectionPath);
     if (!store)
-        return fail(QStringLiteral("cannot read %1").arg(store.error().description));
+        return cannotRead(collectionPath, store.error());
     RecordStore &records = **store;
     const auto treeRecord = records.read(RecordStore::TreeUid);
     if (!treeRecord)
-        return fail(QStringLiteral("cannot read %1").arg(treeRecord.error().description));
+        return cannotRead(collectionPath, treeRecord.error());
     if (!treeRecord->exists || treeRecord->isNull)
-        return fail(QStringLiteral("cannot read %1: the collection has no tree record").arg(collectionPath));
+        return cannotRead(collectionPath, Error{ErrorCode::InvalidData, QStringLiteral("the collection has no tree record")});
     NoteTreeModel tree;
     if (auto loaded = tree.loadTreeRecord(QString::fromUtf8(treeRecord->data)); !loaded)
-        return fail(QStringLiteral("cannot read %1: %2").arg(collectionPath, loaded.error().description));
+        return cannotRead(collectionPath, loaded.error());
 
     const QList<PrintExportDocument::Note> notes =
         PrintExportDocument::notesOf(tree, [](const QModelIndex &) { return true; }, fullPath);
@@ -97,7 +112,7 @@ int run(const QStringList &arguments)
     if (written)
         return 0;
     if (readError)
-        return fail(QStringLiteral("cannot read %1: %2").arg(collectionPath, readError->description));
+        return cannotRead(collectionPath, *readError);
     if (toStdout)
         return fail(QStringLiteral("cannot write to standard output"));
     const QString why = written.error().description;
