@@ -10,7 +10,6 @@
 //   preview    Preview of the first 500 notes until the print preview is open.
 //   export_bench [--runs N] [--cli PATH] [collection.qmk]   (generated on first use)
 #include "benchcollection.h"
-#include "benchtiming.h"
 
 #include "editor/richtextbox.h"
 #include "export/exportcommands.h"
@@ -35,7 +34,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -46,9 +47,43 @@ double peakMb()
     return usage.ru_maxrss / 1024.0; // KB on Linux
 }
 
-void row(const char *what, double ms, double baseMs)
+// Processor time of this process (user + system), in milliseconds.
+double cpuMs()
 {
-    std::printf("%-46s %10.1f ms   ratio %5.2f\n", what, ms, baseMs > 0 ? ms / baseMs : 0.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Wall and processor times of several runs.
+struct Times
+{
+    std::vector<double> wall, cpu;
+    QElapsedTimer timer;
+    double cpuStart = 0;
+    void start()
+    {
+        cpuStart = cpuMs();
+        timer.start();
+    }
+    void stop()
+    {
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
+    }
+};
+
+void row(const char *what, const Times &t, const Times &base)
+{
+    std::printf("%-42s wall %9.1f ms  ratio %5.2f   cpu %9.1f ms  ratio %5.2f\n", what, median(t.wall),
+                median(t.wall) / median(base.wall), median(t.cpu), median(t.cpu) / median(base.cpu));
 }
 
 // Counts the repaints of a widget.
@@ -108,11 +143,14 @@ int main(int argc, char *argv[])
 
     // Baseline: read and convert every note in a plain loop.
     qsizetype converted = 0;
-    const double baseMs = medianMs(runs, [&] {
+    Times base;
+    for (int run = 0; run < runs; ++run) {
+        base.start();
         for (int uid : uids)
             converted += RtfToHtml::convertRtf(records.read(uid)->data).size();
-    });
-    row("baseline: read + RtfToHtml, plain loop", baseMs, baseMs);
+        base.stop();
+    }
+    row("baseline: read + RtfToHtml, plain loop", base, base);
 
     // Export through the dialog, as a user runs it.
     const QString out = dir.filePath(QStringLiteral("all.html"));
@@ -132,7 +170,8 @@ int main(int argc, char *argv[])
     ui.choosePrinter = [](QPrinter &, QWidget *) { return false; };
     ui.preview = ExportCommands::Ui::dialogs(&window, {}).preview;
 
-    std::vector<double> exportTimes, gaps;
+    Times exporting;
+    std::vector<double> gaps;
     int steps = 0, paints = 0, lastValue = 0;
     double beforeExportMb = 0;
     ui.runDialog = [&](PrintExportDialog &dialog) {
@@ -157,10 +196,9 @@ int main(int argc, char *argv[])
                 turn.start();
             });
             ticker.start();
-            QElapsedTimer t;
-            t.start();
+            exporting.start();
             dialog.exportButton()->click();
-            exportTimes.push_back(t.nsecsElapsed() / 1e6);
+            exporting.stop();
             ticker.stop();
             gaps.push_back(longest);
             QObject::disconnect(counting);
@@ -173,36 +211,33 @@ int main(int argc, char *argv[])
     };
     ExportCommands commands(box, collection, view, settings, dir.filePath(QStringLiteral("_$printexport.html")), ui);
     commands.printExport();
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double exportMs = median(exportTimes);
-    row("export: all notes through the dialog", exportMs, baseMs);
+    row("export: all notes through the dialog", exporting, base);
     std::printf("  document %lld MB; peak memory %.0f MB (%.0f MB before the first export)\n",
                 QFileInfo(out).size() / (1024 * 1024), peakMb(), beforeExportMb);
     std::printf("  window: longest pause %.1f ms (median of runs); progress bar %d steps to %d, %d repaints\n",
                 median(gaps), steps, lastValue, paints);
 
     // The command-line tool on the same collection.
-    std::vector<double> cliTimes;
+    Times cliTimes;
     QString cliPeak;
     for (int run = 0; run < runs; ++run) {
         QProcess p;
         p.start(QStringLiteral("/usr/bin/time"),
                 {QStringLiteral("-f"), QStringLiteral("%M"), cli, QStringLiteral("export"), path, QStringLiteral("-o"),
                  dir.filePath(QStringLiteral("cli.html"))});
-        QElapsedTimer t;
-        t.start();
+        cliTimes.start();
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
             std::fprintf(stderr, "quillmark-cli export failed: %s\n", p.readAllStandardError().constData());
             break;
         }
-        cliTimes.push_back(t.nsecsElapsed() / 1e6);
+        cliTimes.stop();
+        // The tool's own processor time is not this process's: only its wall time counts.
+        cliTimes.cpu.back() = 0;
         cliPeak = QString::fromUtf8(p.readAllStandardError()).trimmed().split(QLatin1Char('\n')).last();
     }
-    if (!cliTimes.empty()) {
-        row("quillmark-cli export: all notes", median(cliTimes), baseMs);
+    if (!cliTimes.wall.empty()) {
+        std::printf("%-42s wall %9.1f ms  ratio %5.2f\n", "quillmark-cli export: all notes", median(cliTimes.wall),
+                    median(cliTimes.wall) / median(base.wall));
         std::printf("  peak memory %.0f MB\n", cliPeak.toDouble() / 1024.0);
     }
 
