@@ -108,8 +108,11 @@ void ExportCommands::bind(CommandRegistry &commands)
 QPrinter &ExportCommands::printer()
 {
     // Made on first use: asking the print system for its default printer can take a moment.
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // A browser's margins rather than a few millimetres; the print dialog can change them.
+        m_printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    }
     return *m_printer;
 }
 

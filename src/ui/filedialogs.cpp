@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/filedialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace FileDialogs {
@@ -9,7 +11,13 @@ namespace FileDialogs {
 QString chooseSaveFile(QWidget *parent, const QString &title, const QStringList &filters, int &filterIndex,
                        const QString &folder, const QString &name)
 {
-    const QString start = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
+    // A remembered folder that is gone, or none yet: the documents folder, or home without one
+    // (a folder that does not exist would be taken for a file name).
+    QString start = folder;
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath();
     QFileDialog dialog(parent, title, start);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -9,7 +9,8 @@ class QWidget;
 // The program's file save dialog.
 namespace FileDialogs {
 
-// Shows a save dialog over `parent` starting in `folder` (the user's documents when empty)
+// Shows a save dialog over `parent` starting in `folder` (when it is no folder: the user's
+// documents, or home)
 // with `name` proposed. `filters` are Qt name filters ("Text File (*.txt)"); `filterIndex`
 // (counted from 1) selects one on entry and tells the chosen one on return. The dialog asks
 // nothing about replacing a file and adds no extension: the caller does both. Returns the
