@@ -4,12 +4,6 @@
 # responsiveness and peak memory meanwhile, quillmark-cli export, and the print preview of
 # 500 notes.
 #   bench/export.sh [--runs N]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh --test >/dev/null
-bash scripts/build.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-DATA=${BENCH_DATA:-$BUILD_DIR/bench-data}
-mkdir -p "$DATA"
+source "$(dirname "$0")/prepare.sh"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD_DIR/bench/export_bench" \
-  --cli "$BUILD_DIR/src/quillmark-cli" "$@" "$DATA/bench-32767.qmk"
+  --cli "$BUILD_DIR/src/quillmark-cli" "$@" "$COLLECTION"

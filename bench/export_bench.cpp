@@ -173,10 +173,15 @@ int main(int argc, char *argv[])
     Times exporting;
     std::vector<double> gaps;
     int steps = 0, paints = 0, lastValue = 0;
-    double beforeExportMb = 0;
+    double beforeExportMb = 0, openMs = 0, selectAllMs = 0;
+    QElapsedTimer opening;
     ui.runDialog = [&](PrintExportDialog &dialog) {
+        openMs = opening.nsecsElapsed() / 1e6;
         dialog.show();
+        QElapsedTimer selecting;
+        selecting.start();
         dialog.selectAll();
+        selectAllMs = selecting.nsecsElapsed() / 1e6;
         beforeExportMb = peakMb();
         for (int run = 0; run < runs; ++run) {
             QProgressBar *bar = dialog.progressBar();
@@ -210,7 +215,10 @@ int main(int argc, char *argv[])
         dialog.closeButton()->click();
     };
     ExportCommands commands(box, collection, view, settings, dir.filePath(QStringLiteral("_$printexport.html")), ui);
+    opening.start();
     commands.printExport();
+    std::printf("%-42s %9.1f ms; Select all %.1f ms\n", "dialog: open with every note (copy, expand)", openMs,
+                selectAllMs);
     row("export: all notes through the dialog", exporting, base);
     std::printf("  document %lld MB; peak memory %.0f MB (%.0f MB before the first export)\n",
                 QFileInfo(out).size() / (1024 * 1024), peakMb(), beforeExportMb);

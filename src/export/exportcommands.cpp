@@ -255,11 +255,6 @@ bool ExportCommands::writeDocument(PrintExportDialog &dialog, const QString &pat
 {
     if (m_writing)
         return false;
-    RecordStore *records = m_collection.records();
-    if (!records) {
-        m_ui.showError(ExportFailedMessage, Error{ErrorCode::Database, QStringLiteral("No collection is open.")});
-        return false;
-    }
     m_writing = true;
     dialog.setBusy(true);
     BusyCursor busy(Qt::BusyCursor);
@@ -283,8 +278,15 @@ bool ExportCommands::writeDocument(PrintExportDialog &dialog, const QString &pat
         }
         return !dialog.stopRequested();
     };
-    const Result<void> written = PrintExportDocument::writeFile(
-        path, notes, [records](int uid) { return records->read(uid); }, options);
+    // The store is asked for each note anew: the window's events run meanwhile, and a save (the
+    // auto-save on minimising) reopens the working copy under a new store.
+    const auto read = [this](int uid) -> Result<RecordStore::Record> {
+        RecordStore *records = m_collection.records();
+        if (!records)
+            return Error{ErrorCode::Database, QStringLiteral("No collection is open.")};
+        return records->read(uid);
+    };
+    const Result<void> written = PrintExportDocument::writeFile(path, notes, read, options);
 
     dialog.setBusy(false);
     m_writing = false;

@@ -3,40 +3,18 @@
 // own storage: the document, its options, the exit statuses, and a collection file that is
 // never written.
 #include "../export/exporttestutil.h"
+#include "clirun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 
 using namespace ExportTest;
 
 namespace {
 
-const QString cli = QStringLiteral(QM_BINARY_DIR "/src/quillmark-cli");
-
-struct Run
-{
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run run(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(cli, args);
-    Run r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using CliRun::run;
 
 // Everything between the head line and the footer.
 QByteArray notesPart(const QByteArray &doc)
@@ -84,23 +62,17 @@ void TestCliExport::document_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("notes");
 
-    const QByteArray hr = "<hr />\r\n";
-    QTest::newRow("names, H2")
-        << QStringList{}
-        << "<font face=\"verdana\"><H2>Work</H2></font>\r\n" + fragment("Work plans") + "\r\n" + hr
-               + "<font face=\"verdana\"><H2>Plans</H2></font>\r\n" + fragment("Plans text") + "\r\n" + hr
-               + "<font face=\"verdana\"><H2>Q&amp;A &lt;draft&gt;</H2></font>\r\n"
-               + fragment("Question &amp; &lt;answer&gt;") + "\r\n" + hr
-               + "<font face=\"verdana\"><H2>Never edited</H2></font>\r\n(empty)\r\n" + hr
-               + "<font face=\"verdana\"><H2>Last</H2></font>\r\n" + fragment("Last words") + "\r\n";
-    QTest::newRow("full path, h5")
-        << QStringList{"--full-path", "--heading", "h5"}
-        << "<font face=\"verdana\"><H5>Work</H5></font>\r\n" + fragment("Work plans") + "\r\n" + hr
-               + "<font face=\"verdana\"><H5>Work -&gt; Plans</H5></font>\r\n" + fragment("Plans text") + "\r\n" + hr
-               + "<font face=\"verdana\"><H5>Work -&gt; Plans -&gt; Q&amp;A &lt;draft&gt;</H5></font>\r\n"
-               + fragment("Question &amp; &lt;answer&gt;") + "\r\n" + hr
-               + "<font face=\"verdana\"><H5>Never edited</H5></font>\r\n(empty)\r\n" + hr
-               + "<font face=\"verdana\"><H5>Last</H5></font>\r\n" + fragment("Last words") + "\r\n";
+    const QByteArray work = fragment("Work plans"), plans = fragment("Plans text"),
+                     qa = fragment("Question &amp; &lt;answer&gt;"), last = fragment("Last words");
+    QTest::newRow("names, H2") << QStringList{}
+                               << noteLines("H2", "Work", work) + noteLines("H2", "Plans", plans)
+                                      + noteLines("H2", "Q&amp;A &lt;draft&gt;", qa)
+                                      + noteLines("H2", "Never edited", "(empty)") + noteLines("H2", "Last", last, false);
+    QTest::newRow("full path, h5") << QStringList{"--full-path", "--heading", "h5"}
+                                   << noteLines("H5", "Work", work) + noteLines("H5", "Work -&gt; Plans", plans)
+                                          + noteLines("H5", "Work -&gt; Plans -&gt; Q&amp;A &lt;draft&gt;", qa)
+                                          + noteLines("H5", "Never edited", "(empty)")
+                                          + noteLines("H5", "Last", last, false);
 }
 
 void TestCliExport::document()
@@ -112,7 +84,7 @@ void TestCliExport::document()
     const QString out = c.dir.filePath("out.html");
     QVERIFY(putFile(out, "old"));
 
-    const Run r = run(QStringList{"export", c.path, "-o", out} + options);
+    const CliRun::Run r = run(QStringList{"export", c.path, "-o", out} + options);
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QByteArray());
@@ -129,9 +101,9 @@ void TestCliExport::document()
 void TestCliExport::toStandardOutput()
 {
     CollectionFile c;
-    const Run plain = run({"export", c.path});
+    const CliRun::Run plain = run({"export", c.path});
     QCOMPARE(plain.status, 0);
-    const Run dash = run({"export", "--heading=H1", c.path, "-o", "-"});
+    const CliRun::Run dash = run({"export", "--heading=H1", c.path, "-o", "-"});
     QCOMPARE(dash.status, 0);
     QVERIFY(plain.out.contains("<font face=\"verdana\"><H2>Last</H2></font>\r\n"));
     QVERIFY(dash.out.contains("<font face=\"verdana\"><H1>Last</H1></font>\r\n"));
@@ -167,7 +139,7 @@ void TestCliExport::failures()
             a = c.path;
         a.replace('%', c.dir.path());
     }
-    const Run r = run(args);
+    const CliRun::Run r = run(args);
     QCOMPARE(r.status, status);
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.err.count('\n'), 1); // one line

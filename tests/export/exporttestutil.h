@@ -32,6 +32,14 @@ inline QByteArray fragment(const QByteArray &htmlText)
         + htmlText + "<br>\r\n";
 }
 
+// One note's lines in the document: heading, body (a fragment, or "(empty)") and the
+// separator unless the note is the tree's last node. `heading` is given escaped.
+inline QByteArray noteLines(const QByteArray &size, const QByteArray &heading, const QByteArray &body, bool separator = true)
+{
+    return "<font face=\"verdana\"><" + size + '>' + heading + "</" + size + "></font>\r\n" + body + "\r\n"
+        + (separator ? QByteArray("<hr />\r\n") : QByteArray());
+}
+
 inline QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -46,7 +46,8 @@ private slots:
     void documentLines_data();
     void documentLines();
     void progressAndStop();
-    void failedWriteKeepsTheOldFile();
+    void unfinishedWriteKeepsTheOldFile_data();
+    void unfinishedWriteKeepsTheOldFile();
     void replacesThroughLinksAndKeepsPermissions();
     void writesIntoAFifo();
     void unwritableTarget();
@@ -59,26 +60,19 @@ void TestPrintExportDocument::documentLines_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<QByteArray>("expected"); // everything between the head line and the footer
 
-    const QByteArray hr = "<hr />\r\n";
-    const QByteArray work = fragment("Work plans") + "\r\n";
-    const QByteArray plans = fragment("Plans text") + "\r\n";
-    const QByteArray qa = fragment("Question &amp; &lt;answer&gt;") + "\r\n";
-    const QByteArray last = fragment("Last words") + "\r\n";
+    const QByteArray work = fragment("Work plans"), plans = fragment("Plans text"),
+                     qa = fragment("Question &amp; &lt;answer&gt;"), last = fragment("Last words");
 
     QTest::newRow("all, names, last node checked")
         << QStringList{"k1", "k2", "k3", "k4", "k5"} << false << "H2"
-        << "<font face=\"verdana\"><H2>Work</H2></font>\r\n" + work + hr
-               + "<font face=\"verdana\"><H2>Plans</H2></font>\r\n" + plans + hr
-               + "<font face=\"verdana\"><H2>Q&amp;A &lt;draft&gt;</H2></font>\r\n" + qa + hr
-               + "<font face=\"verdana\"><H2>Never edited</H2></font>\r\n(empty)\r\n" + hr
-               + "<font face=\"verdana\"><H2>Last</H2></font>\r\n" + last;
+        << noteLines("H2", "Work", work) + noteLines("H2", "Plans", plans)
+               + noteLines("H2", "Q&amp;A &lt;draft&gt;", qa) + noteLines("H2", "Never edited", "(empty)")
+               + noteLines("H2", "Last", last, false);
     QTest::newRow("full path, last node not checked")
         << QStringList{"k1", "k3", "k4"} << true << "H4"
-        << "<font face=\"verdana\"><H4>Work</H4></font>\r\n" + work + hr
-               + "<font face=\"verdana\"><H4>Work -&gt; Plans -&gt; Q&amp;A &lt;draft&gt;</H4></font>\r\n" + qa + hr
-               + "<font face=\"verdana\"><H4>Never edited</H4></font>\r\n(empty)\r\n" + hr;
-    QTest::newRow("only the last node") << QStringList{"k5"} << true << "H1"
-                                        << "<font face=\"verdana\"><H1>Last</H1></font>\r\n" + last;
+        << noteLines("H4", "Work", work) + noteLines("H4", "Work -&gt; Plans -&gt; Q&amp;A &lt;draft&gt;", qa)
+               + noteLines("H4", "Never edited", "(empty)");
+    QTest::newRow("only the last node") << QStringList{"k5"} << true << "H1" << noteLines("H1", "Last", last, false);
     QTest::newRow("nothing checked") << QStringList{} << false << "H2" << QByteArray();
 }
 
@@ -105,45 +99,45 @@ void TestPrintExportDocument::progressAndStop()
 {
     SmallCollection c;
     const QString path = c.dir.filePath("out.html");
-    QVERIFY(putFile(path, "old document"));
-    const auto notes = notesFor(c.tree, {"k1", "k2", "k3", "k4", "k5"}, false);
-    const auto read = [&](int uid) { return c.records().read(uid); };
-
-    // Called before each note, and once at the end.
     QList<QPair<int, int>> calls;
     PrintExportDocument::Options options;
     options.progress = [&](int done, int total) {
         calls.append({done, total});
         return true;
     };
-    QVERIFY(PrintExportDocument::writeFile(path, notes, read, options));
+    QVERIFY(PrintExportDocument::writeFile(path, notesFor(c.tree, {"k1", "k2", "k3", "k4", "k5"}, false),
+                                           [&](int uid) { return c.records().read(uid); }, options));
+    // Before each note, and once at the end.
     QCOMPARE(calls, (QList<QPair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
-
-    // Stopped before the third note: the file keeps its previous content.
-    QVERIFY(putFile(path, "old document"));
-    options.progress = [](int done, int) { return done < 2; };
-    const auto stopped = PrintExportDocument::writeFile(path, notes, read, options);
-    QVERIFY(!stopped);
-    QCOMPARE(stopped.error().code, ErrorCode::Cancelled);
-    QCOMPARE(fileBytes(path), QByteArray("old document"));
-    QCOMPARE(QDir(c.dir.path()).entryList({"out.html*"}, QDir::Files), QStringList{"out.html"});
 }
 
-void TestPrintExportDocument::failedWriteKeepsTheOldFile()
+void TestPrintExportDocument::unfinishedWriteKeepsTheOldFile_data()
 {
+    QTest::addColumn<bool>("stopped"); // stopped by the progress function, else the store fails
+    QTest::addColumn<int>("code");
+    QTest::newRow("stopped before the third note") << true << ErrorCode::Cancelled;
+    QTest::newRow("store fails at the second note") << false << ErrorCode::Database;
+}
+
+void TestPrintExportDocument::unfinishedWriteKeepsTheOldFile()
+{
+    QFETCH(bool, stopped);
+    QFETCH(int, code);
     SmallCollection c;
     const QString path = c.dir.filePath("out.html");
     QVERIFY(putFile(path, "old document"));
-    const auto notes = notesFor(c.tree, {"k1", "k2", "k3"}, false);
-    // The store fails at the second note.
+    PrintExportDocument::Options options;
+    if (stopped)
+        options.progress = [](int done, int) { return done < 2; };
     const auto read = [&](int uid) -> Result<RecordStore::Record> {
-        if (uid == 2)
+        if (!stopped && uid == 2)
             return Error{ErrorCode::Database, QStringLiteral("disk I/O error")};
         return c.records().read(uid);
     };
-    const auto failed = PrintExportDocument::writeFile(path, notes, read, {});
-    QVERIFY(!failed);
-    QCOMPARE(failed.error().code, ErrorCode::Database);
+    const auto written =
+        PrintExportDocument::writeFile(path, notesFor(c.tree, {"k1", "k2", "k3", "k4", "k5"}, false), read, options);
+    QVERIFY(!written);
+    QCOMPARE(written.error().code, code);
     QCOMPARE(fileBytes(path), QByteArray("old document"));
     QCOMPARE(QDir(c.dir.path()).entryList({"out.html*"}, QDir::Files), QStringList{"out.html"});
 }
