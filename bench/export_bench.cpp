@@ -12,8 +12,10 @@
 #include "benchcollection.h"
 
 #include "editor/richtextbox.h"
+#include "export/documentprint.h"
 #include "export/exportcommands.h"
 #include "export/printexportdialog.h"
+#include "export/printexportdocument.h"
 #include "export/rtftohtml.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
@@ -25,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -280,5 +284,35 @@ int main(int argc, char *argv[])
     if (!previewTimes.empty())
         std::printf("%-46s %10.1f ms   budget 5000 ms, ratio %5.2f\n", "preview: 500 notes until the preview is open",
                     median(previewTimes), median(previewTimes) / 5000.0);
+
+    // Where the preview's time goes: the document written, read back, laid out and painted.
+    {
+        const QString html = dir.filePath(QStringLiteral("500.html"));
+        QList<PrintExportDocument::Note> first;
+        for (int i = 0; i < 500 && i < uids.size(); ++i)
+            first.append({uids[i], QStringLiteral("Note"), true});
+        const auto read = [&](int uid) { return records.read(uid); };
+        Times writing, loading, painting;
+        int pages = 0;
+        for (int run = 0; run < runs; ++run) {
+            writing.start();
+            PrintExportDocument::writeFile(html, first, read, {});
+            writing.stop();
+            QTextDocument doc;
+            loading.start();
+            DocumentPrint::loadHtml(html, doc);
+            loading.stop();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("500.pdf")));
+            painting.start();
+            DocumentPrint::print(doc, &printer);
+            painting.stop();
+            pages = doc.pageCount();
+        }
+        std::printf("  of which: writing %.0f ms, reading the HTML %.0f ms, laying out and printing %d pages to PDF "
+                    "%.0f ms\n",
+                    median(writing.wall), median(loading.wall), pages, median(painting.wall));
+    }
     return converted > 0 ? 0 : 1;
 }
