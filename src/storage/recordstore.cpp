@@ -18,9 +18,6 @@ constexpr int ApplicationId = 0x514D4B31;
 // reported at once as "in use" rather than waited for.
 constexpr int BusyTimeoutMs = 0;
 
-// A record's Data; a file made by another tool may repeat a UID, and the first one counts.
-constexpr const char *SelectSql = "SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1";
-
 Error sqliteError(sqlite3 *db, int rc, const QString &what)
 {
     const int code = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? ErrorCode::FileInUse
@@ -135,12 +132,16 @@ Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &pa
         return err;
     }
     std::unique_ptr<RecordStore> store(new RecordStore(db, path));
-    if (const Result<bool> table = store->checkTable(); !table)
-        return table.error();
-    if (sqlite3_prepare_v3(db, SelectSql, -1,
+    // Preparing the record query also refuses a file without the table "Quillmark" and its
+    // fields "UID" and "Data".
+    if (sqlite3_prepare_v3(db, "SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", -1,
                            SQLITE_PREPARE_PERSISTENT, &store->m_select, nullptr)
-        != SQLITE_OK)
-        return store->lastError(QStringLiteral("Cannot read %1").arg(path));
+        != SQLITE_OK) {
+        Error err = store->lastError(QStringLiteral("Cannot read %1").arg(path));
+        if (err.code == ErrorCode::Database)
+            err.code = ErrorCode::InvalidData;
+        return err;
+    }
     return store;
 }
 
@@ -193,32 +194,11 @@ Result<void> RecordStore::prepare()
         return lastError(QStringLiteral("Cannot open %1").arg(m_path));
     exec(m_db, "COMMIT");
 
-    const Result<bool> uidIsKey = checkTable();
-    if (!uidIsKey)
-        return uidIsKey.error();
-    // A collection written by another tool may keep UID as a plain column: index it so that a
-    // record lookup is not a table scan.
-    if (!*uidIsKey)
-        exec(m_db, "CREATE INDEX IF NOT EXISTS QuillmarkUID ON Quillmark(UID)");
-
-    const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {
-        return sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
-    };
-    if (!prep(SelectSql, &m_select)
-        || !prep("UPDATE Quillmark SET Data=?2 WHERE UID=?1", &m_update)
-        || !prep("INSERT INTO Quillmark (UID, Data) VALUES (?1, ?2)", &m_insert)
-        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete))
-        return lastError(QStringLiteral("Cannot read %1").arg(m_path));
-    return {};
-}
-
-// The file must hold the table "Quillmark" with "UID" and "Data".
-Result<bool> RecordStore::checkTable()
-{
+    // The file must hold the table "Quillmark" with "UID" and "Data".
     bool hasUid = false, hasData = false, uidIsKey = false;
     {
         Statement st;
-        int rc = sqlite3_prepare_v2(m_db, "SELECT name, pk, type FROM pragma_table_info('Quillmark')", -1, &st.stmt, nullptr);
+        rc = sqlite3_prepare_v2(m_db, "SELECT name, pk, type FROM pragma_table_info('Quillmark')", -1, &st.stmt, nullptr);
         if (rc != SQLITE_OK)
             return lastError(QStringLiteral("Cannot read %1").arg(m_path));
         while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
@@ -236,7 +216,20 @@ Result<bool> RecordStore::checkTable()
     }
     if (!hasUid || !hasData)
         return Error{ErrorCode::InvalidData, QStringLiteral("%1 is not a Quillmark collection").arg(m_path)};
-    return uidIsKey;
+    // A collection written by another tool may keep UID as a plain column: index it so that a
+    // record lookup is not a table scan.
+    if (!uidIsKey)
+        exec(m_db, "CREATE INDEX IF NOT EXISTS QuillmarkUID ON Quillmark(UID)");
+
+    const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {
+        return sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+    };
+    if (!prep("SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", &m_select)
+        || !prep("UPDATE Quillmark SET Data=?2 WHERE UID=?1", &m_update)
+        || !prep("INSERT INTO Quillmark (UID, Data) VALUES (?1, ?2)", &m_insert)
+        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete))
+        return lastError(QStringLiteral("Cannot read %1").arg(m_path));
+    return {};
 }
 
 Result<RecordStore::Record> RecordStore::read(int uid)

@@ -43,7 +43,7 @@ public:
     // Opens a collection file for reading only (exports, the command-line tool): nothing is
     // written to the file or beside it (no lock, journal or index). The file must not change
     // while it is open; the program replaces collection files by renaming, which leaves an
-    // open file as it was. write() and remove() fail on such a store.
+    // open file as it was. Only read() works on such a store.
     static Result<std::unique_ptr<RecordStore>> openReadOnly(const QString &path);
 
     // Creates a new, empty collection database at `path` (which must not exist) with the
@@ -79,8 +79,6 @@ public:
 private:
     RecordStore(sqlite3 *db, const QString &path);
     Result<void> prepare();
-    // Checks the table "Quillmark"; true when UID is its integer primary key.
-    Result<bool> checkTable();
     Error lastError(const QString &what) const;
 
     sqlite3 *m_db = nullptr;
