@@ -15,6 +15,7 @@
 #include "desktop/helpcommands.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
+#include "export/exportcommands.h"
 #include "settings/settings.h"
 #include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
@@ -48,6 +49,7 @@ Application::Application(const AppPaths &paths, const CommandLine &commandLine, 
 Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_exportCommands.reset();
     m_auxiliaryWindows.reset();
     m_helpCommands.reset();
     m_settingsCommands.reset();
@@ -189,6 +191,14 @@ void Application::wire()
         ErrorBox::show(m_window.get(), QStringLiteral("Error while changing the note tree."), error);
     });
     window->attachTreeCommands(*tc);
+
+    // Export, import, Print & Export.
+    m_exportCommands = std::make_unique<ExportCommands>(*m_textArea, *m_collection, *window->treeView(), *m_settings,
+                                                        m_paths.printExportFile(),
+                                                        ExportCommands::Ui::dialogs(window, settingsAccess()));
+    m_exportCommands->setModalDialogCounter(&m_modalDialogs);
+    m_exportCommands->bind(commands);
+
     connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
         // A large note takes a moment to show: the busy pointer says so.
         QApplication::setOverrideCursor(Qt::WaitCursor);
