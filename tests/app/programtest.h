@@ -182,9 +182,12 @@ inline bool isTrayIcon(const QString &window)
 // filter also matches the window class, so titles are checked here.
 inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true, bool trayIcon = false)
 {
-    // --all: the process and the name must both match (xdotool's default takes either).
+    // --all: the process and the class must both match (xdotool's default takes either). The
+    // title is checked below through _NET_WM_NAME: xdotool's --name reads WM_NAME, which Qt
+    // leaves empty under a UTF-8 locale for a window that shows the program's name as its title
+    // (the tray icon).
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
-                          QString::number(pid), QStringLiteral("--name"), title};
+                          QString::number(pid), QStringLiteral("--classname"), QStringLiteral(".")};
     if (onlyVisible)
         arguments.insert(1, QStringLiteral("--onlyvisible"));
     const QString out = xdotool(arguments);
