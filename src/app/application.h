@@ -12,6 +12,8 @@
 
 class Collection;
 class CollectionCommands;
+class EditorCommands;
+class FindCommands;
 class InstanceHandoff;
 class MainWindow;
 class NoteEditorController;
@@ -69,6 +71,8 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<EditorCommands> m_editorCommands;
+    std::unique_ptr<FindCommands> m_findCommands;
 
     bool m_startingUp = false;
     bool m_closingDown = false;

@@ -585,7 +585,22 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
 void RichTextBox::keyReleaseEvent(QKeyEvent *e)
 {
     QTextEdit::keyReleaseEvent(e);
-    emit keyUp(e->key(), e->modifiers());
+    if (!e->isAutoRepeat())
+        emit keyUp(e->key(), e->modifiers());
+}
+
+bool RichTextBox::event(QEvent *e)
+{
+    // QTextEdit claims the undo and redo keys even with its own undo off; the program's Undo
+    // and Redo shortcuts must see them.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(e);
 }
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent *e)

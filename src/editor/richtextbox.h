@@ -18,7 +18,8 @@ class LinkDetector;
 // selection is mixed; set, they apply to the selection, or (character properties) to what is
 // typed next when nothing is selected, (paragraph properties) to the caret's paragraph.
 //
-// The box has no undo of its own. Pasted or dropped pictures are dropped; pasted RTF goes
+// The box has no undo of its own, and leaves the undo and redo keys to the window's commands.
+// Pasted or dropped pictures are dropped; pasted RTF goes
 // through our RTF reader. The default font ("Font") is the widget's font: QWidget::font() and
 // QWidget::setFont(), which QTextEdit passes on to the document's default font.
 class RichTextBox : public QTextEdit
@@ -123,11 +124,13 @@ signals:
     // After the selection or the caret moved.
     void selChange();
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Once per release of a key: a held key's repeats raise keyDown only.
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     void mouseUp(Qt::MouseButton button);
     void lostFocus();
 
 protected:
+    bool event(QEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
