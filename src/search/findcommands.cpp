@@ -20,6 +20,9 @@ void FindCommands::bind(CommandRegistry &commands)
 {
     m_findNext = commands.action(CommandId::FindNext);
     m_findNext->setEnabled(false);
+    // Their keys work in the find dialog too, not only in the main window.
+    for (CommandId id : {CommandId::Find, CommandId::FindNext, CommandId::FindReplace})
+        commands.action(id)->setShortcutContext(Qt::ApplicationShortcut);
     connect(commands.action(CommandId::Find), &QAction::triggered, this, &FindCommands::find);
     connect(m_findNext, &QAction::triggered, this, &FindCommands::findNext);
     connect(commands.action(CommandId::FindReplace), &QAction::triggered, this, &FindCommands::findReplace);

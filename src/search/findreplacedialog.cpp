@@ -131,6 +131,7 @@ void FindReplaceDialog::setReplaceMode()
     m_replace->show();
     m_replaceAllButton->show();
     m_replaceSlot->hide();
+    m_replace->setFocus();
 }
 
 void FindReplaceDialog::setSearchState(const QString &caption)
