@@ -56,6 +56,8 @@ struct EditingFixture
         QObject::connect(controller.get(), &NoteEditorController::noteShown, editor.get(), &EditorCommands::noteShown);
         window.resize(700, 400);
         window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     }
     ~EditingFixture()
     {
