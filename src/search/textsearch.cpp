@@ -35,7 +35,7 @@ ReplaceAllResult replaceAll(QTextDocument *doc, const QString &text, const QStri
     const int length = int(text.size());
 
     QTextCursor edit(doc);
-    edit.beginEditBlock();
+    bool editing = false; // an edit that changes nothing would still report a change
     // Positions grow by `shift` per replacement made before them.
     const int shift = int(replacement.size()) - length;
     std::vector<int> matches;
@@ -76,6 +76,10 @@ ReplaceAllResult replaceAll(QTextDocument *doc, const QString &text, const QStri
         }
         if (matches.empty())
             continue;
+        if (!editing) {
+            edit.beginEditBlock();
+            editing = true;
+        }
         // Block positions already reflect the replacements of earlier blocks.
         const int base = block.position();
         int offset = 0;
@@ -91,7 +95,8 @@ ReplaceAllResult replaceAll(QTextDocument *doc, const QString &text, const QStri
         // A replacement holding a line break made paragraphs of its own: go on behind it.
         block = doc->findBlock(result.end);
     }
-    edit.endEditBlock();
+    if (editing)
+        edit.endEditBlock();
     return result;
 }
 
