@@ -251,6 +251,27 @@ private slots:
         QCOMPARE(sel.count(), 2);
     }
 
+    // A note without text shows the font and size its RTF sets at the caret, types in them,
+    // and writes them back.
+    void emptyNoteKeepsItsFont()
+    {
+        RichTextBox box;
+        box.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        box.setTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\pard\\f0\\fs20 }");
+        QCOMPARE(box.text(), QString());
+        QCOMPARE(box.selFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+        QCOMPARE(box.selFontSize(), std::optional<double>(10));
+        const QByteArray written = box.textRTF();
+        RichTextBox again;
+        again.setTextRTF(written);
+        QCOMPARE(again.selFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+        QCOMPARE(again.selFontSize(), std::optional<double>(10));
+        QTest::keyClicks(&box, QStringLiteral("typed"));
+        select(box, 0, 5);
+        QCOMPARE(box.selFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+        QCOMPARE(box.selFontSize(), std::optional<double>(10));
+    }
+
     void hasNoUndoOfItsOwn()
     {
         RichTextBox box;
