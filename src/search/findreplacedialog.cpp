@@ -218,11 +218,10 @@ void FindReplaceDialog::replaceAllClicked()
 {
     const TextSearch::ReplaceAllResult result =
         TextSearch::replaceAll(m_box.document(), m_find->text(), m_replace->text(), options());
-    if (result.count > 0) {
-        m_box.setSelStart(result.end);
-        m_box.ensureCursorVisible();
+    // The view stays where it is: moving the caret to the last replacement would scroll a
+    // long note away from what the user looks at (and lay all of it out first).
+    if (result.count > 0)
         inform(QString::number(result.count) + QStringLiteral(" replacements have been made."));
-    }
     setSearchState(FindCaption);
     setReplaceEnabled(false);
 }
