@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -101,7 +102,12 @@ FormatBar::FormatBar(CommandRegistry &commands, QWidget *parent) : QWidget(paren
     m_fontBox->setObjectName(QStringLiteral("cmbFont"));
     m_fontBox->setEditable(true);
     m_fontBox->setInsertPolicy(QComboBox::NoInsert);
-    QStringList families = QFontDatabase::families();
+    // A family that several foundries provide is listed once, without the foundry ("C059",
+    // not "C059 [urw]"): the name goes into the note, where other programs look it up.
+    QStringList families;
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    for (QString family : QFontDatabase::families())
+        families << family.remove(foundry);
     families.sort(Qt::CaseInsensitive);
     families.removeDuplicates();
     m_fontBox->addItems(families);

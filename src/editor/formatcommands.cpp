@@ -13,6 +13,7 @@
 #include <QColorDialog>
 #include <QDateTime>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -202,6 +203,9 @@ void FormatCommands::font()
         initial.setUnderline(isChecked(CommandId::Underline));
         // Preset like the other effects, so that OK keeps the strike-through the text has.
         initial.setStrikeOut(isChecked(CommandId::StrikeThrough));
+        // The dialog shows the family the system draws for the preset name (a substitute for a
+        // font it lacks).
+        const QString shownFamily = QFontInfo(initial).family();
         std::optional<QFont> chosen;
         {
             ModalDialogCounter::Scope counted(m_counter);
@@ -209,14 +213,21 @@ void FormatCommands::font()
         }
         if (!chosen)
             return;
+        // Only what was changed in the dialog is set: a value left as shown keeps the
+        // selection's own (a mixed selection stays mixed, a missing font keeps its name).
         OneEdit edit(m_box.document());
-        m_box.setSelFontName(chosen->family());
-        if (chosen->pointSizeF() > 0)
+        if (chosen->family() != shownFamily && chosen->family() != initial.family())
+            m_box.setSelFontName(chosen->family());
+        if (chosen->pointSizeF() > 0 && chosen->pointSizeF() != initial.pointSizeF())
             m_box.setSelFontSize(chosen->pointSizeF());
-        m_box.setSelBold(chosen->bold());
-        m_box.setSelItalic(chosen->italic());
-        m_box.setSelUnderline(chosen->underline());
-        m_box.setSelStrikeThru(chosen->strikeOut());
+        if (chosen->bold() != initial.bold())
+            m_box.setSelBold(chosen->bold());
+        if (chosen->italic() != initial.italic())
+            m_box.setSelItalic(chosen->italic());
+        if (chosen->underline() != initial.underline())
+            m_box.setSelUnderline(chosen->underline());
+        if (chosen->strikeOut() != initial.strikeOut())
+            m_box.setSelStrikeThru(chosen->strikeOut());
     });
 }
 

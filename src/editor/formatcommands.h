@@ -37,7 +37,8 @@ public:
     // The colour dialog: the colour chosen, nullopt when cancelled. `last` is the colour chosen
     // the time before (black at first).
     using ColorChooser = std::function<std::optional<QColor>(const QColor &last)>;
-    // The font dialog, preset with `initial`: the font chosen, nullopt when cancelled.
+    // The font dialog, preset with `initial`: the font chosen, nullopt when cancelled. Only
+    // what differs from the preset is applied, so a value left alone keeps the selection's own.
     using FontChooser = std::function<std::optional<QFont>(const QFont &initial)>;
 
     static constexpr int IndentStep = 300;  // twips

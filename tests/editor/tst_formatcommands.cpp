@@ -249,9 +249,9 @@ private slots:
         f.addNote(1, QStringLiteral("some text"));
         f.show(1);
         f.select(0, 4);
-        const int snapshots = f.undo().history().count();
         QLineEdit *edit = f.bar()->sizeBox()->lineEdit();
-        edit->setFocus();
+        edit->setFocus(); // the text area's focus loss takes a snapshot; the box takes none
+        const int snapshots = f.undo().history().count();
         edit->selectAll();
         if (text.isEmpty())
             QTest::keyClick(edit, Qt::Key_Backspace);
@@ -303,6 +303,8 @@ private slots:
         for (int i = 0; i < fonts->count(); ++i)
             families << fonts->itemText(i);
         QVERIFY(families.contains(QStringLiteral("DejaVu Sans")));
+        for (const QString &family : families)
+            QVERIFY2(!family.contains(QLatin1Char('[')), qPrintable(family)); // no foundry
         QStringList sorted = families;
         sorted.sort(Qt::CaseInsensitive);
         QCOMPARE(families, sorted);
@@ -405,6 +407,26 @@ private slots:
         QCOMPARE(and_.strikeThru, std::optional<bool>(false));
         QCOMPARE(f.bar()->fontBox()->currentText(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(f.bar()->sizeBox()->currentText(), QStringLiteral("20"));
+
+        // OK on what the dialog showed changes nothing: a mixed selection stays mixed, and a
+        // font the system lacks keeps its name instead of the substitute the dialog shows.
+        f.select(0, 4); // "word" in a font the system lacks; "and" stays in DejaVu Serif
+        f.box->setSelFontName(QStringLiteral("No Such Font"));
+        f.editor->format().setFontChooser([&](const QFont &initial) { return std::optional<QFont>(initial); });
+        before = f.stored(1);
+        f.trigger(C::Font);
+        QCOMPARE(f.stored(1), before);
+        f.select(0, 8); // "word and": bold and plain, two fonts, two sizes
+        f.editor->format().setFontChooser([&](const QFont &initial) {
+            QFont bigger = initial;
+            bigger.setPointSizeF(initial.pointSizeF() + 4);
+            return std::optional<QFont>(bigger);
+        });
+        f.trigger(C::Font);
+        const FormatState::CharState both = charsOf(*f.storedDocument(1), 0, 8);
+        QCOMPARE(both.bold, std::nullopt);
+        QCOMPARE(both.fontName, std::nullopt);
+        QVERIFY(both.fontSize.has_value()); // the one thing changed
     }
 
     // Insert Time and Date: the time, one blank, the date, in the locale's short formats.
