@@ -13,12 +13,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QToolBar>
+#include <QFrame>
 #include <QToolButton>
 
 namespace {
 
 constexpr int ToolBarHeight = 22; // pixels
+constexpr int ButtonWidth = 23;
+constexpr int SeparatorWidth = 7;
 constexpr int FontBoxWidth = 122;
 constexpr int SizeBoxWidth = 51;
 
@@ -65,17 +67,13 @@ double FormatBar::sizeFromText(const QString &text)
 FormatBar::FormatBar(CommandRegistry &commands, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormatBar"));
-    m_toolBar = new QToolBar(this);
+    // The toolbar: flat buttons in a row with thin separators, as narrow as the window's
+    // minimum width needs it (a QToolBar would fold the last buttons away there).
+    m_toolBar = new QWidget(this);
     m_toolBar->setObjectName(QStringLiteral("ToolbarRTF"));
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setFloatable(false);
-    m_toolBar->setMovable(false);
-    m_toolBar->setFixedHeight(ToolBarHeight);
-    m_toolBar->setContentsMargins(0, 0, 0, 0);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // A toolbar normally keeps buttons out of the keyboard focus; so does this one.
-    m_toolBar->setFocusPolicy(Qt::NoFocus);
-
+    auto *buttonRow = new QHBoxLayout(m_toolBar);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(0);
     for (const Button &b : buttons()) {
         QAction *command = commands.action(b.command);
         command->setToolTip(QString::fromUtf8(b.tooltip));
@@ -89,14 +87,25 @@ FormatBar::FormatBar(CommandRegistry &commands, QWidget *parent) : QWidget(paren
             connect(command, &QAction::changed, m_bullet, [this, command] { m_bullet->setEnabled(command->isEnabled()); });
             shown = m_bullet;
         }
-        m_toolBar->addAction(shown);
-        if (QWidget *w = m_toolBar->widgetForAction(shown)) {
-            w->setObjectName(QString::fromLatin1(b.key));
-            w->setFocusPolicy(Qt::NoFocus);
+        auto *button = new QToolButton(m_toolBar);
+        button->setObjectName(QString::fromLatin1(b.key));
+        button->setDefaultAction(shown);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(16, 16));
+        button->setFixedSize(ButtonWidth, ToolBarHeight);
+        // Toolbar buttons stay out of the keyboard focus.
+        button->setFocusPolicy(Qt::NoFocus);
+        buttonRow->addWidget(button);
+        if (b.separatorAfter) {
+            auto *line = new QFrame(m_toolBar);
+            line->setObjectName(QStringLiteral("separator"));
+            line->setFrameShape(QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            line->setFixedSize(SeparatorWidth, ToolBarHeight - 4);
+            buttonRow->addWidget(line, 0, Qt::AlignVCenter);
         }
-        if (b.separatorAfter)
-            m_toolBar->addSeparator();
     }
+    m_toolBar->setFixedSize(buttonRow->sizeHint());
 
     m_fontBox = new QComboBox(this);
     m_fontBox->setObjectName(QStringLiteral("cmbFont"));
@@ -153,7 +162,7 @@ FormatBar::FormatBar(CommandRegistry &commands, QWidget *parent) : QWidget(paren
 
 QToolButton *FormatBar::button(const QString &key) const
 {
-    return m_toolBar->findChild<QToolButton *>(key);
+    return m_toolBar->findChild<QToolButton *>(key, Qt::FindDirectChildrenOnly);
 }
 
 void FormatBar::setBulletPressed(bool pressed)

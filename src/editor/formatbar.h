@@ -11,7 +11,6 @@
 class CommandRegistry;
 class QAction;
 class QComboBox;
-class QToolBar;
 class QToolButton;
 
 // The formatting toolbar above the text area ("ToolbarRTF") with the font-name box ("cmbFont")
@@ -52,7 +51,9 @@ public:
     // tooltips.
     explicit FormatBar(CommandRegistry &commands, QWidget *parent = nullptr);
 
-    QToolBar *toolBar() const { return m_toolBar; }
+    // The row of buttons ("ToolbarRTF"): the buttons, named by their keys, and the separators
+    // ("separator") are its children, left to right.
+    QWidget *toolBar() const { return m_toolBar; }
     // The button of a key ("BOLD"), or null.
     QToolButton *button(const QString &key) const;
     QComboBox *fontBox() const { return m_fontBox; }
@@ -72,7 +73,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolBar *m_toolBar = nullptr;
+    QWidget *m_toolBar = nullptr;
     QAction *m_bullet = nullptr; // the toolbar's own Bullet toggle
     QComboBox *m_fontBox = nullptr;
     QComboBox *m_sizeBox = nullptr;

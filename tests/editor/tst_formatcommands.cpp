@@ -5,6 +5,7 @@
 #include "editingfixture.h"
 
 #include "editor/editcontextmenu.h"
+#include "editor/mainlayout.h"
 #include "editor/formatstate.h"
 
 #include <QClipboard>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QToolBar>
 #include <QToolButton>
 
 using C = CommandId;
@@ -520,14 +520,15 @@ private slots:
         EditingFixture f;
         QStringList keys, tips;
         QString shape; // "b" a button, "|" a separator
-        for (QAction *a : f.bar()->toolBar()->actions()) {
-            if (a->isSeparator()) {
+        QList<QWidget *> row = f.bar()->toolBar()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        std::sort(row.begin(), row.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        for (QWidget *w : row) {
+            if (w->objectName() == QLatin1String("separator")) {
                 shape += QLatin1Char('|');
                 continue;
             }
-            QWidget *w = f.bar()->toolBar()->widgetForAction(a);
             keys << w->objectName();
-            tips << a->toolTip();
+            tips << w->toolTip();
             shape += QLatin1Char('b');
         }
         QCOMPARE(keys, QStringList({"BOLD", "ITALIC", "UNDERLINE", "STRIKETHROUGH", "BULLET", "FONTCOLOR", "FONT",
@@ -537,6 +538,9 @@ private slots:
                                     "Select Font", "Left Alignment", "Center Alignment", "Right Alignment",
                                     "Indent Left", "Indent Right", "Cut", "Copy", "Paste"}));
         QCOMPARE(shape, QStringLiteral("bbbbb|bb|bbb|bb|bbb|"));
+        // Toolbar and boxes fit the main window at its narrowest.
+        QVERIFY(f.bar()->sizeHint().width()
+                <= MainLayout::MinOuterWidth - MainLayout::FrameWidth - MainLayout::TreeLeft);
         for (const char *key : {"BOLD", "ITALIC", "UNDERLINE", "STRIKETHROUGH", "BULLET", "LEFTALIGN", "CENTERALIGN",
                                 "RIGHTALIGN"})
             QVERIFY2(f.bar()->button(QString::fromLatin1(key))->isCheckable(), key);
