@@ -299,9 +299,9 @@ int main(int argc, char *argv[])
                 held += history.at(i).rtf.size();
             std::printf("  undo history: %d snapshots, %.1f MB\n", history.count(), held / 1e6);
 
-            // Replace All: the note with a word that is in it 10,000 times (put behind every
-            // n-th blank), replaced by a longer word; the note as shown each time.
-            const QByteArray replaceRtf = withWord(rtf, QStringLiteral("fox "), 10000);
+            // Replace All: the note with a word that is in it 10,000 times per MB (put behind
+            // every n-th blank), replaced by a longer word; the note as shown each time.
+            const QByteArray replaceRtf = withWord(rtf, QStringLiteral("fox "), target / 100);
             const QString word = QStringLiteral("fox");
             int count = 0;
             int replaceWrites = 0;
