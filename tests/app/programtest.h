@@ -179,6 +179,20 @@ inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = 
     return found;
 }
 
+// The first visible window of process `pid` whose title matches `title`, once there is one
+// ("" after the timeout).
+inline QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList found = windows(pid, title);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(50);
+    }
+    return {};
+}
 
 inline bool runXdotool(const QStringList &arguments)
 {

@@ -11,19 +11,6 @@ namespace {
 
 const QString MainTitle = QStringLiteral("^Quillmark - ");
 
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // The RTF of note 1 in the collection file, line breaks as LF, read without touching the file.
 QByteArray noteData(const QString &file)
 {

@@ -8,20 +8,6 @@ using namespace ProgramTest;
 
 namespace {
 
-// The main window of process `pid` once it is visible ("" after the timeout).
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // The file's SQLite page count; a compacted file has no free pages.
 QByteArray freePages(const QString &path)
 {
