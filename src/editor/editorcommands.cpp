@@ -31,6 +31,7 @@ void EditorCommands::bind(CommandRegistry &commands)
         if (button == Qt::RightButton)
             m_menu->popupAt(QCursor::pos());
     });
+    connect(&m_box, &RichTextBox::contextMenuKey, m_menu, &EditContextMenu::popupAt);
 }
 
 void EditorCommands::setModalDialogCounter(ModalDialogCounter *counter)

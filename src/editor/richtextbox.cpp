@@ -628,8 +628,11 @@ void RichTextBox::focusOutEvent(QFocusEvent *e)
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent *e)
 {
-    // The program pops up its own menu on mouseUp() with the right button.
+    // The program pops up its own menu on mouseUp() with the right button, or at the caret
+    // for the menu key.
     e->accept();
+    if (e->reason() == QContextMenuEvent::Keyboard)
+        emit contextMenuKey(viewport()->mapToGlobal(cursorRect().bottomLeft()));
 }
 
 void RichTextBox::onSelectionMoved()

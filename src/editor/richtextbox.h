@@ -127,6 +127,9 @@ signals:
     // Once per release of a key: a held key's repeats raise keyDown only.
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     void mouseUp(Qt::MouseButton button);
+    // The context-menu key was pressed; `globalPos` is below the caret. (A right click is
+    // mouseUp() with the right button.)
+    void contextMenuKey(const QPoint &globalPos);
     void lostFocus();
 
 protected:

@@ -62,6 +62,8 @@ void UndoController::push()
 
 void UndoController::undo()
 {
+    if (m_box.isReadOnly()) // no note shown: nothing to restore into
+        return;
     // Text typed since the last snapshot would otherwise be skipped and lost: it becomes the
     // newest snapshot, and Undo goes back from there.
     if (m_changed)
@@ -73,6 +75,8 @@ void UndoController::undo()
 
 void UndoController::redo()
 {
+    if (m_box.isReadOnly())
+        return;
     if (m_changed)
         takeSnapshot();
     if (const auto snapshot = m_engine.redo())

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -580,6 +581,11 @@ private slots:
         QCOMPARE(menu->item(C::Copy)->isEnabled(), f.action(C::Copy)->isEnabled());
         QVERIFY(menu->item(C::Paste)->isEnabled());
         menu->item(C::Undo)->trigger();
+        menu->hide();
+        // The menu key opens it too.
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QCoreApplication::sendEvent(f.box->viewport(), &key);
+        QTRY_VERIFY(menu->isVisible());
         menu->hide();
         QCOMPARE(charsOf(*f.storedDocument(1), 0, 4).bold, std::optional<bool>(false));
         QVERIFY(f.action(C::Redo)->isEnabled());

@@ -277,6 +277,11 @@ private slots:
         QVERIFY(!f.action(C::Undo)->isEnabled());
         QVERIFY(!f.action(C::Redo)->isEnabled());
         QCOMPARE(f.box->text(), QStringLiteral("first "));
+        // A read-only box (no note to write into) restores nothing.
+        f.type(QStringLiteral("more "));
+        f.box->setReadOnly(true);
+        f.trigger(C::Undo);
+        QCOMPARE(f.box->text(), QStringLiteral("first more "));
     }
 };
 
