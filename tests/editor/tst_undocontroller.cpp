@@ -281,7 +281,7 @@ private slots:
         f.type(QStringLiteral("more "));
         f.box->setReadOnly(true);
         f.trigger(C::Undo);
-        QCOMPARE(f.box->text(), QStringLiteral("first more "));
+        QCOMPARE(f.box->text(), QStringLiteral("more first ")); // typed at the caret, at the start
     }
 };
 
