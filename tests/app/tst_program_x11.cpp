@@ -17,28 +17,6 @@ QByteArray freePages(const QString &path)
     return sqlite.readAllStandardOutput().trimmed();
 }
 
-// Clicks into the text area (the right part of the window) and types `text`; true once the
-// change has reached the working copy (every change is written at once, into its log).
-bool typeIntoNote(const Home &home, const QString &window, const QString &text)
-{
-    const QString wal = home.workingCopy() + QStringLiteral("-wal");
-    const qint64 before = QFileInfo(wal).size();
-    if (!clickInto(window, 0.75, 0.5)
-        || !runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        if (QFileInfo(wal).size() > before)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-// The main window's title in this process; the message boxes are titled "Quillmark" alone.
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-const QString BoxTitle = QStringLiteral("^Quillmark$");
 
 } // namespace
 
