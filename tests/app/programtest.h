@@ -171,8 +171,9 @@ inline QString windowTitle(const QString &window)
 // `title`. xdotool's own name filter also matches the window class, so titles are checked here.
 inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true)
 {
-    QStringList arguments{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid),
-                          QStringLiteral("--name"), title};
+    // --all: the process and the name must both match (xdotool's default takes either).
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                          QString::number(pid), QStringLiteral("--name"), title};
     if (onlyVisible)
         arguments.insert(1, QStringLiteral("--onlyvisible"));
     const QString out = xdotool(arguments);
@@ -183,21 +184,6 @@ inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = 
             found << window;
     }
     return found;
-}
-
-// The first visible window of process `pid` whose title matches `title`, once there is one
-// ("" after the timeout).
-inline QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
 }
 
 inline bool runXdotool(const QStringList &arguments)
