@@ -16,6 +16,7 @@
 #include "editor/mainlayout.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
+#include "export/exportcommands.h"
 #include "search/findcommands.h"
 #include "settings/settings.h"
 #include "settings/settingscommands.h"
@@ -47,6 +48,7 @@ Application::Application(const AppPaths &paths, const CommandLine &commandLine, 
 Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_exportCommands.reset();
     m_findCommands.reset();
     m_editorCommands.reset();
     m_auxiliaryWindows.reset();
@@ -199,6 +201,14 @@ void Application::wire()
         ErrorBox::show(m_window.get(), QStringLiteral("Error while changing the note tree."), error);
     });
     window->attachTreeCommands(*tc);
+
+    // Export, import, Print & Export.
+    m_exportCommands = std::make_unique<ExportCommands>(*m_textArea, *m_collection, *window->treeView(), *m_settings,
+                                                        m_paths.printExportFile(),
+                                                        ExportCommands::Ui::dialogs(window, settingsAccess()));
+    m_exportCommands->setModalDialogCounter(&m_modalDialogs);
+    m_exportCommands->bind(commands);
+
     connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
         // A large note takes a moment to show: the busy pointer says so.
         QApplication::setOverrideCursor(Qt::WaitCursor);

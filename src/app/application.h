@@ -15,6 +15,7 @@ class AuxiliaryWindows;
 class Collection;
 class CollectionCommands;
 class EditorCommands;
+class ExportCommands;
 class FindCommands;
 class HelpCommands;
 class InstanceHandoff;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<ExportCommands> m_exportCommands;
     std::unique_ptr<ViewSettings> m_viewSettings;
     std::unique_ptr<AlwaysOnTop> m_alwaysOnTop;
     std::unique_ptr<SettingsCommands> m_settingsCommands;
