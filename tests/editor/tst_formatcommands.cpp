@@ -7,15 +7,22 @@
 #include "editor/editcontextmenu.h"
 #include "editor/mainlayout.h"
 #include "editor/formatstate.h"
+#include "app/modaldialogcounter.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using C = CommandId;
 
@@ -430,6 +437,100 @@ private slots:
         QVERIFY(both.fontSize.has_value()); // the one thing changed
     }
 
+    // The real Qt dialogs behind Color and Font: each opens modal over the window, counted as
+    // a modal dialog while open, preset as described; Cancel changes nothing, OK applies.
+    void realColorAndFontDialogs()
+    {
+        EditingFixture f;
+        ModalDialogCounter counter;
+        f.editor->setModalDialogCounter(&counter);
+        f.addNote(1, QStringLiteral("word and more"));
+        f.show(1);
+        f.select(0, 4);
+        f.trigger(C::Bold);
+
+        // Runs `command`; `answer` gets the dialog as soon as it is open (the modal count is
+        // noted then) and closes it.
+        int countWhileOpen = -1;
+        const auto runWith = [&](C command, const std::function<void(QDialog *)> &answer) {
+            bool answered = false;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog || answered || !dialog->isVisible())
+                    return;
+                answered = true;
+                countWhileOpen = counter.count();
+                answer(dialog);
+            });
+            poll.start();
+            f.trigger(command);
+            poll.stop();
+            QVERIFY(answered);
+        };
+
+        QByteArray before = f.stored(1);
+        QColor offered;
+        runWith(C::Color, [&](QDialog *d) {
+            auto *dialog = qobject_cast<QColorDialog *>(d);
+            QVERIFY(dialog);
+            offered = dialog->currentColor();
+            dialog->reject();
+        });
+        QCOMPARE(countWhileOpen, 1);
+        QCOMPARE(counter.count(), 0);
+        QCOMPARE(offered, QColor(Qt::black));
+        QCOMPARE(f.stored(1), before);
+        runWith(C::Color, [&](QDialog *d) {
+            auto *dialog = qobject_cast<QColorDialog *>(d);
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(0, 128, 255));
+            dialog->accept();
+        });
+        QCOMPARE(charsOf(*f.storedDocument(1), 0, 4).color,
+                 std::optional<int>(FormatState::colorNumber(QColor(0, 128, 255))));
+        // The next time it starts from the colour chosen last.
+        runWith(C::Color, [&](QDialog *d) {
+            offered = qobject_cast<QColorDialog *>(d)->currentColor();
+            d->reject();
+        });
+        QCOMPARE(offered, QColor(0, 128, 255));
+
+        before = f.stored(1);
+        QFont preset;
+        runWith(C::Font, [&](QDialog *d) {
+            auto *dialog = qobject_cast<QFontDialog *>(d);
+            QVERIFY(dialog);
+            preset = dialog->currentFont();
+            dialog->reject();
+        });
+        QCOMPARE(countWhileOpen, 1);
+        QCOMPARE(preset.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(preset.pointSizeF(), 10.0);
+        QVERIFY(preset.bold());
+        QVERIFY(!preset.italic());
+        QCOMPARE(f.stored(1), before);
+        runWith(C::Font, [&](QDialog *d) {
+            auto *dialog = qobject_cast<QFontDialog *>(d);
+            QVERIFY(dialog);
+            QFont chosen = dialog->currentFont();
+            chosen.setFamily(QStringLiteral("DejaVu Serif"));
+            chosen.setPointSize(14);
+            chosen.setUnderline(true);
+            dialog->setCurrentFont(chosen);
+            dialog->accept();
+        });
+        const FormatState::CharState word = charsOf(*f.storedDocument(1), 0, 4);
+        QCOMPARE(word.fontName, std::optional<QString>(QStringLiteral("DejaVu Serif")));
+        QCOMPARE(word.fontSize, std::optional<double>(14));
+        QCOMPARE(word.underline, std::optional<bool>(true));
+        QCOMPARE(word.bold, std::optional<bool>(true));
+        QCOMPARE(charsOf(*f.storedDocument(1), 5, 3).fontName, std::optional<QString>(QStringLiteral("DejaVu Sans")));
+        QVERIFY(f.action(C::Underline)->isChecked());
+        QCOMPARE(f.bar()->sizeBox()->currentText(), QStringLiteral("14"));
+    }
+
     // Insert Time and Date: the time, one blank, the date, in the locale's short formats.
     void insertTimeAndDate()
     {
@@ -583,7 +684,7 @@ private slots:
         menu->item(C::Undo)->trigger();
         menu->hide();
         // The menu key opens it too.
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), f.box->viewport()->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(f.box->viewport(), &key);
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
