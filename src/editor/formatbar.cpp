@@ -150,6 +150,22 @@ FormatBar::FormatBar(CommandRegistry &commands, QWidget *parent) : QWidget(paren
         m_shownSize = m_sizeBox->currentText();
         emit fontSizeChosen(sizeFromText(m_shownSize), true);
     });
+    // Enter on a typed text that is no entry of the list (a size or a name the list lacks)
+    // finishes it too: the box reports it and the text area takes the focus back. (Enter on
+    // an entry's text activates that entry instead.)
+    connect(m_fontBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString name = m_fontBox->currentText();
+        if (m_fontBox->findText(name) < 0 && !name.trimmed().isEmpty()) {
+            m_shownFont = name;
+            emit fontNameChosen(name, true);
+        }
+    });
+    connect(m_sizeBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_sizeBox->findText(m_sizeBox->currentText()) < 0) {
+            m_shownSize = m_sizeBox->currentText();
+            emit fontSizeChosen(sizeFromText(m_shownSize), true);
+        }
+    });
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -25,7 +25,7 @@ class QToolButton;
 // The boxes accept typed text. The font box lists every installed font family, sorted; the
 // size box the sizes of sizeItems(). Choosing an entry from a box's list, or releasing a key
 // that changed the box's text, reports the text (fontNameChosen, fontSizeChosen); a font box
-// emptied by typing reports nothing.
+// emptied by typing reports nothing. Choosing an entry, or Enter, finishes the choice.
 class FormatBar : public QWidget
 {
     Q_OBJECT
@@ -65,7 +65,7 @@ public:
     void showFontSize(const std::optional<double> &points);
 
 signals:
-    // `finished`: an entry of the list was chosen (by mouse or Enter), not just a key released.
+    // `finished`: an entry of the list was chosen or Enter pressed, not just a key released.
     void fontNameChosen(const QString &name, bool finished);
     void fontSizeChosen(double points, bool finished);
 

@@ -271,7 +271,8 @@ private slots:
     }
 
     // Keys that do not change a box's text (the Tab that brought the focus, arrows) format
-    // nothing; a typed font name applies as it is typed, an emptied box applies nothing.
+    // nothing; a typed font name applies as it is typed, an emptied box applies nothing; Enter
+    // or a choice from the list hands the focus back to the text.
     void fontBoxKeys()
     {
         EditingFixture f;
@@ -293,6 +294,25 @@ private slots:
         f.bar()->fontBox()->setEditText(QString());
         QTest::keyClicks(font, QStringLiteral("No Such Font"));
         QCOMPARE(charsOf(*f.storedDocument(1), 11, 11).fontName, std::optional<QString>(QStringLiteral("No Such Font")));
+        QVERIFY(font->hasFocus()); // typing goes on in the box
+        // Enter on a name or size the list lacks finishes it: the text takes the focus back.
+        QTest::keyClick(font, Qt::Key_Return);
+        QTRY_VERIFY(f.box->hasFocus());
+        QCOMPARE(charsOf(*f.storedDocument(1), 11, 11).fontName, std::optional<QString>(QStringLiteral("No Such Font")));
+        size->setFocus();
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("13"));
+        QVERIFY(size->hasFocus());
+        QTest::keyClick(size, Qt::Key_Return);
+        QTRY_VERIFY(f.box->hasFocus());
+        QCOMPARE(charsOf(*f.storedDocument(1), 11, 11).fontSize, std::optional<double>(13));
+        // Enter on an entry's text chooses that entry.
+        size->setFocus();
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("24"));
+        QTest::keyClick(size, Qt::Key_Return);
+        QTRY_VERIFY(f.box->hasFocus());
+        QCOMPARE(charsOf(*f.storedDocument(1), 11, 11).fontSize, std::optional<double>(24));
         // Choosing from the list applies and hands the focus back to the text.
         const int serif = f.bar()->fontBox()->findText(QStringLiteral("DejaVu Serif"));
         QVERIFY(serif >= 0);
