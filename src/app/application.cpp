@@ -13,9 +13,13 @@
 #include "desktop/desktopintegration.h"
 #include "desktop/globalhotkey.h"
 #include "desktop/helpcommands.h"
+#include "editor/editorcommands.h"
+#include "editor/formatbar.h"
+#include "editor/mainlayout.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "export/exportcommands.h"
+#include "search/findcommands.h"
 #include "settings/settings.h"
 #include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
@@ -50,6 +54,8 @@ Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
     m_exportCommands.reset();
+    m_findCommands.reset();
+    m_editorCommands.reset();
     m_auxiliaryWindows.reset();
     m_helpCommands.reset();
     m_settingsCommands.reset();
@@ -170,7 +176,15 @@ void Application::wire()
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
     });
-    // Find and Find & Replace follow the text: the window watches the text area itself.
+    // Editing: undo, formatting and clipboard, find and replace. (Find and Find & Replace follow
+    // the text: the window watches the text area itself.)
+    m_editorCommands = std::make_unique<EditorCommands>(*m_textArea, window);
+    m_editorCommands->setModalDialogCounter(&m_modalDialogs);
+    m_editorCommands->bind(commands);
+    window->mainLayout()->setFormatBar(m_editorCommands->formatBar());
+    connect(m_editor.get(), &NoteEditorController::noteShown, m_editorCommands.get(), &EditorCommands::noteShown);
+    m_findCommands = std::make_unique<FindCommands>(*m_textArea, window);
+    m_findCommands->bind(commands);
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
     });

@@ -15,7 +15,9 @@ class AuxiliaryWindows;
 class Collection;
 class CollectionCommands;
 class DesktopIntegration;
+class EditorCommands;
 class ExportCommands;
+class FindCommands;
 class HelpCommands;
 class InstanceHandoff;
 class MainWindow;
@@ -92,6 +94,8 @@ private:
     std::unique_ptr<SettingsCommands> m_settingsCommands;
     std::unique_ptr<HelpCommands> m_helpCommands;
     std::unique_ptr<AuxiliaryWindows> m_auxiliaryWindows;
+    std::unique_ptr<EditorCommands> m_editorCommands;
+    std::unique_ptr<FindCommands> m_findCommands;
 
     bool m_startingUp = false;
     bool m_closingDown = false;

@@ -107,6 +107,17 @@ void CommandRegistry::setAvailable(CommandId id, bool available)
     emit availabilityChanged();
 }
 
+void CommandRegistry::setAvailable(std::initializer_list<CommandId> ids)
+{
+    bool changed = false;
+    for (CommandId id : ids) {
+        changed = changed || !m_available[size_t(id)];
+        m_available[size_t(id)] = true;
+    }
+    if (changed)
+        emit availabilityChanged();
+}
+
 QAction *CommandRegistry::actionByName(const QString &name) const
 {
     for (QAction *action : m_actions) {

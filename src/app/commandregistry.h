@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 
 class QAction;
 
@@ -36,6 +37,8 @@ public:
     // Marks a command as implemented, so the menus and the toolbar show it. Emits
     // availabilityChanged when the value changes.
     void setAvailable(CommandId id, bool available);
+    // Marks every command of `ids` as implemented; emits availabilityChanged at most once.
+    void setAvailable(std::initializer_list<CommandId> ids);
 
     // The action of the command whose object name is `name` ("mnuMoveUp"), or null.
     QAction *actionByName(const QString &name) const;

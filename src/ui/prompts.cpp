@@ -12,6 +12,9 @@ Prompts Prompts::boxes(QWidget *parent)
     p.warn = [owner, title](const QString &message) {
         QMessageBox::warning(owner, title, message);
     };
+    p.inform = [owner, title](const QString &message) {
+        QMessageBox::information(owner, title, message);
+    };
     p.ask = [owner, title](const QString &message) {
         return QMessageBox::question(owner, title, message, QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;

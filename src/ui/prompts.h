@@ -7,11 +7,13 @@
 
 class QWidget;
 
-// The program's message boxes, titled "Quillmark": a warning (exclamation icon, OK) and a
-// question (question icon, Yes and No). Commands take a Prompts so that tests can answer.
+// The program's message boxes, titled "Quillmark": a warning (exclamation icon, OK), a
+// confirmation (information icon, OK) and a question (question icon, Yes and No). Commands
+// take a Prompts so that tests can answer.
 struct Prompts
 {
     std::function<void(const QString &message)> warn;
+    std::function<void(const QString &message)> inform;
     // True for Yes.
     std::function<bool(const QString &message)> ask;
 

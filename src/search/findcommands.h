@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/prompts.h"
+
+#include <QObject>
+#include <QPointer>
+
+class CommandRegistry;
+class FindReplaceDialog;
+class QAction;
+class QWidget;
+class RichTextBox;
+
+// Find, Find Next and Find & Replace in the shown note: the owner of the modeless find dialog.
+// Find (also the toolbar's Search button) shows the dialog; Find & Replace shows it in replace
+// mode; Find Next searches on from the editor's selection, through the dialog, which it makes
+// (hidden) when none is open, with the editor's selection as the text to find. Find Next is
+// available after a successful search until a search fails. (Find and Find & Replace follow
+// whether the note holds text; the window sees to that.)
+//
+// Non-owning: the box and the window must outlive it.
+class FindCommands : public QObject
+{
+    Q_OBJECT
+public:
+    FindCommands(RichTextBox &box, QWidget *window, QObject *parent = nullptr);
+    ~FindCommands() override;
+
+    // Connects Find, Find Next and Find & Replace and marks them available; Find Next starts
+    // disabled.
+    void bind(CommandRegistry &commands);
+
+    // The dialog while one exists (shown or made hidden by Find Next), else null.
+    FindReplaceDialog *dialog() const;
+    // Message boxes of the dialogs made from now on; default: real boxes.
+    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+
+    void find();
+    void findNext();
+    void findReplace();
+
+private:
+    FindReplaceDialog *ensureDialog();
+    void show();
+
+    RichTextBox &m_box;
+    QWidget *m_window;
+    QAction *m_findNext = nullptr;
+    Prompts m_prompts;
+    QPointer<FindReplaceDialog> m_dialog;
+};
