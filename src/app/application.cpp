@@ -143,9 +143,8 @@ void Application::wire()
         *m_textArea, [this] { return m_collection->records(); },
         [this]() -> std::optional<int> {
             const QModelIndex current = m_window->treeView()->currentIndex();
-            if (!current.isValid())
-                return std::nullopt;
-            return NoteTreeModel::uidFromKey(m_tree->key(current));
+            const int uid = current.isValid() ? NoteTreeModel::uidFromKey(m_tree->key(current)) : 0;
+            return uid != 0 ? std::optional<int>(uid) : std::nullopt;
         },
         [this] {
             NoteDefaults defaults;

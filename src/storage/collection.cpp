@@ -209,7 +209,7 @@ Result<void> Collection::openWorkingCopy()
     m_store = std::move(store.value());
     m_tree.clear();
     m_tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
-    return m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8());
+    return m_store->writeTree(m_tree.toTreeRecord().toUtf8());
 }
 
 Result<void> Collection::reopenWorkingCopy()
@@ -225,7 +225,7 @@ Result<void> Collection::saveTree()
 {
     if (!m_store)
         return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
-    if (auto r = m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8()); !r)
+    if (auto r = m_store->writeTree(m_tree.toTreeRecord().toUtf8()); !r)
         return r;
     markChanged();
     return {};

@@ -225,6 +225,24 @@ Result<RecordStore::Record> RecordStore::read(int uid)
 
 Result<void> RecordStore::write(int uid, const QByteArray &data)
 {
+    if (!isNoteUid(uid))
+        return Error{ErrorCode::InvalidData, QStringLiteral("Record %1 is not a note record").arg(uid)};
+    return writeRecord(uid, data);
+}
+
+Result<void> RecordStore::writeTree(const QByteArray &data)
+{
+    return writeRecord(TreeUid, data);
+}
+
+bool RecordStore::exists(int uid)
+{
+    const Result<Record> record = read(uid);
+    return !record || record->exists;
+}
+
+Result<void> RecordStore::writeRecord(int uid, const QByteArray &data)
+{
     const auto bindData = [&](sqlite3_stmt *st) {
         if (data.isNull())
             sqlite3_bind_null(st, 2);
@@ -259,6 +277,10 @@ Result<void> RecordStore::remove(int uid)
 
 Result<void> RecordStore::remove(const QList<int> &uids)
 {
+    for (int uid : uids) {
+        if (!isNoteUid(uid))
+            return Error{ErrorCode::InvalidData, QStringLiteral("Record %1 is not a note record").arg(uid)};
+    }
     if (exec(m_db, "BEGIN") != SQLITE_OK)
         return lastError(QStringLiteral("Cannot delete records"));
     for (int uid : uids) {

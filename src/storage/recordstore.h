@@ -22,6 +22,9 @@ class RecordStore
 public:
     static constexpr int TreeUid = 0;
     static constexpr int VersionUid = -1;
+    // Note records are numbered 1 to MaxNoteUid.
+    static constexpr int MaxNoteUid = 32767;
+    static bool isNoteUid(int uid) { return uid >= 1 && uid <= MaxNoteUid; }
 
     // The content of one record: absent (no record with that UID), NULL, or text.
     struct Record
@@ -47,11 +50,19 @@ public:
     QString path() const { return m_path; }
 
     Result<Record> read(int uid);
-    // Writes the record's Data, adding the record when it does not exist. A null QByteArray
-    // writes NULL.
+    // True when a record with that UID exists; a failed lookup counts as existing, so that
+    // callers looking for a free number never take one they could not check.
+    bool exists(int uid);
+    // Writes a note record's Data, adding the record when it does not exist. A null
+    // QByteArray writes NULL. Only note records (1 to 32767) are written here: any other UID
+    // is refused with ErrorCode::InvalidData, so a note can never replace the tree or version
+    // record.
     Result<void> write(int uid, const QByteArray &data);
+    // Writes the tree record (UID 0).
+    Result<void> writeTree(const QByteArray &data);
+    // Deletes note records; UIDs outside 1 to 32767 are refused as in write().
     Result<void> remove(int uid);
-    // Deletes several records in one transaction.
+    // Deletes several note records in one transaction (all or none).
     Result<void> remove(const QList<int> &uids);
 
     // Moves everything written so far from the write-ahead log into the database file, so the
@@ -73,6 +84,7 @@ public:
 private:
     RecordStore(sqlite3 *db, const QString &path);
     Result<void> prepare();
+    Result<void> writeRecord(int uid, const QByteArray &data);
     Error lastError(const QString &what) const;
 
     sqlite3 *m_db = nullptr;

@@ -2,6 +2,7 @@
 // The collection life cycle on real SQLite files: new, open, save, save as, compaction,
 // broken and foreign files, and the working copy's lock.
 #include "app/fileutil.h"
+#include "common/filestate.h"
 #include "storage/collection.h"
 #include "tree/notetreemodel.h"
 
@@ -30,6 +31,29 @@ QString sqliteTool(const QString &db, const QString &sql)
     p.start(QStringLiteral("sqlite3"), {db, sql});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+const QChar US(0x1F);
+const QChar GS(0x1D);
+
+QString group(const QString &key, const QString &text, int image, const QString &parent)
+{
+    return key + US + text + US + QString::number(image) + US + parent + GS;
+}
+
+// Writes a collection file at `path` whose tree record is `treeRecord` and which holds a note
+// record "{\rtf1 note N}" for every N in `notes`, through the record store itself.
+bool writeCollectionFile(const QString &path, const QString &treeRecord, const QList<int> &notes)
+{
+    QTemporaryDir scratch;
+    auto store = RecordStore::create(scratch.filePath(QStringLiteral("build.tmp")));
+    if (!store || !store.value()->writeTree(treeRecord.toUtf8()))
+        return false;
+    for (int uid : notes) {
+        if (!store.value()->write(uid, "{\\rtf1 note " + QByteArray::number(uid) + "}"))
+            return false;
+    }
+    return store.value()->compactInto(path).ok();
 }
 
 void writeRawFile(const QString &path, const QByteArray &bytes)
@@ -237,6 +261,78 @@ private slots:
         QCOMPARE(tree.count(), 1);
         QVERIFY(c.close().ok());
         QCOMPARE(fileHash(path), before);
+    }
+
+    // A tree record whose keys are not note keys, or that does not parse to its end, is
+    // refused with a description naming the fault; the file is not touched.
+    void refusesDamagedTreeRecords_data()
+    {
+        QTest::addColumn<QString>("treeRecord");
+        QTest::addColumn<QList<int>>("notes");
+        QTest::addColumn<QString>("named");
+        const QString k1 = group("k1", "One", 1, "0");
+        QTest::newRow("k0") << k1 + group("k0", "Zero", 1, "0") << QList<int>{1} << "\"k0\"";
+        QTest::newRow("kabc") << k1 + group("kabc", "Letters", 1, "k1") << QList<int>{1} << "\"kabc\"";
+        QTest::newRow("k-1") << k1 + group("k-1", "Minus", 1, "0") << QList<int>{1} << "\"k-1\"";
+        // k02 would not keep note 2 from a new note, which would overwrite its text.
+        QTest::newRow("k02") << k1 + group("k02", "Leading zero", 1, "0") << QList<int>{1, 2} << "\"k02\"";
+        QTest::newRow("k03") << k1 + group("k03", "Three", 1, "0") + group("k3", "Other three", 1, "0") << QList<int>{1, 3} << "\"k03\"";
+        QString many;
+        QList<int> manyNotes;
+        for (int uid = 1; uid <= 40000; ++uid)
+            many += group(QStringLiteral("k%1").arg(uid), QStringLiteral("n"), 1, "0");
+        QTest::newRow("40,000 groups") << many << QList<int>{1, 2} << "\"k32768\"";
+        QTest::newRow("xyz") << QStringLiteral("xyz") << QList<int>{1} << "complete group";
+        QString thousand;
+        QList<int> thousandNotes;
+        for (int uid = 1; uid <= 1000; ++uid) {
+            thousand += group(QStringLiteral("k%1").arg(uid), QStringLiteral("Note %1").arg(uid), 2, "0");
+            thousandNotes << uid;
+        }
+        QTest::newRow("1,000 notes cut in half") << thousand.left(thousand.size() / 2) << thousandNotes << "complete group";
+    }
+    void refusesDamagedTreeRecords()
+    {
+        QFETCH(QString, treeRecord);
+        QFETCH(QList<int>, notes);
+        QFETCH(QString, named);
+        const QString path = m_dir.filePath(QStringLiteral("damaged.qmk"));
+        QFile::remove(path);
+        QVERIFY(writeCollectionFile(path, treeRecord, notes));
+        const FileState before = FileState::of(path);
+
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        const auto result = c.open(path, false);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error().code, ErrorCode::InvalidData);
+        QVERIFY2(result.error().description.contains(named), qPrintable(result.error().description));
+        QVERIFY(!c.isOpen());
+        QVERIFY(tree.isEmpty());
+        QVERIFY(!QFileInfo::exists(wc()));
+        QCOMPARE(FileState::of(path), before);
+    }
+
+    // Only note records take a note's text: the tree and version records, and numbers outside
+    // 1 to 32767, are refused, and nothing is written.
+    void recordStoreWritesOnlyNoteRecords()
+    {
+        auto created = RecordStore::create(wc());
+        QVERIFY(created.ok());
+        RecordStore &store = *created.value();
+        QVERIFY(store.writeTree(group("k1", "Notes", 1, "0").toUtf8()).ok());
+        for (int uid : {0, -1, -2, 32768, 65536}) {
+            const auto written = store.write(uid, "{\\rtf1 typed}");
+            QVERIFY(!written.ok());
+            QCOMPARE(written.error().code, ErrorCode::InvalidData);
+            QVERIFY(!store.remove(uid).ok());
+        }
+        QVERIFY(!store.remove(QList<int>{1, 0}).ok());
+        QCOMPARE(store.read(RecordStore::TreeUid)->data, group("k1", "Notes", 1, "0").toUtf8());
+        QCOMPARE(store.read(RecordStore::VersionUid)->data, QByteArray("1.00"));
+        QVERIFY(store.read(1)->exists);
+        QVERIFY(!store.read(32768)->exists);
+        QVERIFY(store.write(32767, "{\\rtf1 last}").ok());
     }
 
     void opensCollectionsMadeByOtherTools()

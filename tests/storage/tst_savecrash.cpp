@@ -30,7 +30,7 @@ private slots:
             for (int uid = 1; uid <= 200; ++uid)
                 tree.addNode({}, -1, NoteTreeModel::keyForUid(uid), QStringLiteral("n%1").arg(uid), 1);
             tree.setText(tree.firstRoot(), QStringLiteral("gen 0"));
-            QVERIFY(store.write(RecordStore::TreeUid, tree.toTreeRecord().toUtf8()).ok());
+            QVERIFY(store.writeTree(tree.toTreeRecord().toUtf8()).ok());
             for (int uid = 1; uid <= 200; ++uid)
                 QVERIFY(store.write(uid, QByteArray(20000, 'z') + "|gen=0").ok());
             QVERIFY(store.compactInto(path).ok());
