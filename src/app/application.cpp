@@ -77,7 +77,7 @@ bool Application::start()
 
     const QString path = m_commandLine.collectionPath();
     m_collectionCommands->setStartingUp(true);
-    bool opened = true;
+    auto opened = CollectionCommands::OpenResult::Opened;
     if (m_collectionCommands->offerLeftOverChanges())
         ; // the changes a crashed run left behind are open again
     else if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
@@ -85,7 +85,7 @@ bool Application::start()
     else
         opened = m_collectionCommands->openCollection(QString());
     m_collectionCommands->setStartingUp(false);
-    if (!opened)
+    if (opened == CollectionCommands::OpenResult::HandedOver)
         return false;
     refreshRecentMenu();
 
@@ -158,6 +158,7 @@ void Application::wire()
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
     });
+
     // Find and Find & Replace follow the text: the window watches the text area itself.
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
@@ -200,8 +201,7 @@ void Application::wire()
 
     // The marker poll: a second start handed a collection over, or asks to be shown.
     connect(&m_handoff, &InstanceHandoff::collectionRequested, this, [this](const QString &path) {
-        m_collectionCommands->askSaveChanges();
-        m_collectionCommands->openCollection(path);
+        m_collectionCommands->openHandedOver(path);
         refreshRecentMenu();
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);

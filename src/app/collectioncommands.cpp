@@ -69,7 +69,7 @@ CollectionCommands::CollectionCommands(Collection &collection, Settings &setting
     });
 }
 
-bool CollectionCommands::openCollection(const QString &path)
+CollectionCommands::OpenResult CollectionCommands::openCollection(const QString &path)
 {
     QString target = path;
     if (target.isEmpty()) {
@@ -79,25 +79,32 @@ bool CollectionCommands::openCollection(const QString &path)
     }
     // While starting there is no previous collection to compact.
     auto result = m_collection.open(target, !m_startingUp);
-    if (!result) {
-        if (result.error().code == ErrorCode::FileInUse) {
-            emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
-            return false;
+    if (result) {
+        m_recent.add(m_collection.path());
+        emit opened();
+        return OpenResult::Opened;
+    }
+    if (result.error().code == ErrorCode::FileInUse) {
+        emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
+        return OpenResult::HandedOver;
+    }
+    m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+    // The collection open so far stays open as it was, its changes included.
+    if (m_collection.isOpen())
+        return OpenResult::Failed;
+    // Nothing is open yet (start-up): go on with a new collection; the file that failed is
+    // left as it is.
+    if (auto fresh = m_collection.open(Collection::Untitled, false); !fresh) {
+        if (fresh.error().code == ErrorCode::FileInUse) {
+            emit handOffRequested(QString());
+            return OpenResult::HandedOver;
         }
-        m_ui.showError(QStringLiteral("Error while opening database."), result.error());
-        // Go on with a new collection; the file that failed is left as it is.
-        if (auto fresh = m_collection.open(Collection::Untitled, false); !fresh) {
-            if (fresh.error().code == ErrorCode::FileInUse) {
-                emit handOffRequested(QString());
-                return false;
-            }
-            m_ui.showError(QStringLiteral("Error while opening database."), fresh.error());
-            return false;
-        }
+        m_ui.showError(QStringLiteral("Error while opening database."), fresh.error());
+        return OpenResult::Failed;
     }
     m_recent.add(m_collection.path());
     emit opened();
-    return true;
+    return OpenResult::Failed;
 }
 
 bool CollectionCommands::offerLeftOverChanges()
@@ -124,20 +131,23 @@ bool CollectionCommands::askSaveChanges()
     if (!m_collection.isChanged())
         return true;
     const QString question = QStringLiteral("Current collection has been changed. Save changes?");
-    if (m_closingDown) {
-        switch (m_ui.ask(question, true)) {
-        case Answer::Yes:
-            return save();
-        case Answer::No:
-            return true;
-        case Answer::Cancel:
-            return false;
-        }
+    switch (m_ui.ask(question, m_closingDown)) {
+    case Answer::Yes:
+        // A save that fails or whose Save As is cancelled keeps the changes: the action that
+        // asked does not happen.
+        return save();
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
         return false;
     }
-    if (m_ui.ask(question, false) == Answer::Yes)
-        save();
     return false;
+}
+
+void CollectionCommands::openHandedOver(const QString &path)
+{
+    if (askSaveChanges())
+        openCollection(path);
 }
 
 bool CollectionCommands::writeFailed(const Result<void> &result, const QString &target)
@@ -187,7 +197,8 @@ void CollectionCommands::rememberDialogFolder(const QString &path)
 
 void CollectionCommands::newCollection()
 {
-    askSaveChanges();
+    if (!askSaveChanges())
+        return;
     // The collection open so far is not compacted: it is left as it was saved.
     auto result = m_collection.open(Collection::Untitled, false);
     if (!result) {
@@ -201,7 +212,8 @@ void CollectionCommands::newCollection()
 void CollectionCommands::openWithDialog()
 {
     // Unsaved changes are asked about first, as New Collection does, instead of being dropped.
-    askSaveChanges();
+    if (!askSaveChanges())
+        return;
     QString path;
     while (true) {
         path = m_ui.chooseFile(false, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
@@ -230,7 +242,8 @@ void CollectionCommands::openRecent(int slot)
     // The entry's path is taken before the save question: saving under a new name reorders the
     // list, and the file the user chose is the one to open.
     const QString path = m_recent.path(slot);
-    askSaveChanges();
+    if (!askSaveChanges())
+        return;
     if (FileUtil::fileExists(path)) {
         // Opening puts the path first in the list.
         openCollection(path);

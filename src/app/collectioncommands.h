@@ -20,6 +20,12 @@ class CollectionCommands : public QObject
     Q_OBJECT
 public:
     enum class Answer { Yes, No, Cancel };
+    enum class OpenResult {
+        Opened,     // the collection is open
+        Failed,     // reported; the collection open before stays open as it was (at start-up,
+                    // with nothing open yet, a new untitled collection is open instead)
+        HandedOver, // the working copy is held by another running copy: see handOffRequested
+    };
 
     // Everything that talks to the user; tests replace it. `chooseFile` returns "" when the
     // user cancels.
@@ -47,15 +53,20 @@ public:
     bool isClosingDown() const { return m_closingDown; }
 
     // Opens `path` ("" = the default collection, or a new one when there is no valid default).
-    // A collection that cannot be opened is reported with "Error while opening database." and
-    // a new untitled collection takes its place; the file is left untouched. Returns false
-    // when the working copy is held by another running copy: the path was handed over to it
-    // (see handOffRequested) and this copy should end.
-    bool openCollection(const QString &path);
+    // A collection that cannot be opened is reported; the file is left untouched and the
+    // collection open so far stays open, unchanged (at start-up a new untitled collection is
+    // opened instead). HandedOver: the working copy is held by another running copy, the path
+    // was handed over to it (see handOffRequested) and this copy should end.
+    OpenResult openCollection(const QString &path);
 
-    // The save question. Outside the exit sequence: Yes/No, Yes saves, the result is false.
-    // In the exit sequence: Yes/No/Cancel; true means "go on" (saved or No).
+    // The save question before an action that would drop unsaved changes. True: go on (there
+    // were no changes, the user answered No, or Yes and the collection was saved). False: the
+    // action must not happen (Cancel, or Yes but the save failed or its Save As was
+    // cancelled). Outside the exit sequence the question offers Yes and No, in it also Cancel.
     bool askSaveChanges();
+
+    // A collection handed over by a second start: the save question, then the collection.
+    void openHandedOver(const QString &path);
 
     // After a start that found unsaved changes left by a copy that did not end normally:
     // offers them back. True when they were restored (then nothing else needs opening).

@@ -149,43 +149,49 @@ void Collection::markChanged()
 
 Result<void> Collection::open(const QString &path, bool compactPrevious)
 {
+    const QString target = path.isEmpty() ? Untitled : path;
+    const bool fromFile = target != Untitled && FileUtil::fileExists(target);
+
+    // The working copy may be held by another running copy of the program: never delete it
+    // from under that process.
+    if (!m_store && QFileInfo::exists(m_workingCopyPath)) {
+        auto held = RecordStore::open(m_workingCopyPath);
+        if (!held && held.error().code == ErrorCode::FileInUse)
+            return held.error();
+    }
+
+    // The new collection is made ready beside the working copy first, its tree read into a
+    // tree of its own: a file that cannot be opened leaves the open collection as it was.
+    NoteTreeModel tree;
+    const QString candidate = siblingTempPath(m_workingCopyPath, "opening");
+    Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), candidate, tree);
+    if (!result) {
+        RecordStore::removeDatabaseFiles(candidate);
+        return result;
+    }
+
     m_store.reset();
     if (compactPrevious) {
         // Compaction of the collection left behind only saves space; failing at it must not
         // keep the user from the next one.
         compactFile();
     }
-    const QString target = path.isEmpty() ? Untitled : path;
-    const bool fromFile = target != Untitled && FileUtil::fileExists(target);
-
-    // The working copy may be held by another running copy of the program: never delete it
-    // from under that process.
-    if (QFileInfo::exists(m_workingCopyPath)) {
-        auto held = RecordStore::open(m_workingCopyPath);
-        if (!held && held.error().code == ErrorCode::FileInUse)
-            return held.error();
-    }
-    if (auto r = RecordStore::removeDatabaseFiles(m_workingCopyPath); !r)
-        return r;
+    result = RecordStore::removeDatabaseFiles(m_workingCopyPath);
+    if (result && std::rename(QFile::encodeName(candidate).constData(), QFile::encodeName(m_workingCopyPath).constData()) != 0)
+        result = Error{ErrorCode::FileIo, QStringLiteral("Cannot rename %1 to %2: %3")
+                                              .arg(candidate, m_workingCopyPath, QString::fromLocal8Bit(std::strerror(errno)))};
     QFile::remove(sourceNotePath());
-
+    if (result)
+        result = reopenWorkingCopy();
     m_loading = true;
-    m_tree.clear();
-    Result<void> result;
-    if (fromFile) {
-        if (!QFile::copy(target, m_workingCopyPath))
-            result = Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1 to %2").arg(target, m_workingCopyPath)};
-        else
-            QFile::setPermissions(m_workingCopyPath, QFile::ReadOwner | QFile::WriteOwner);
-    }
     if (result)
-        result = openWorkingCopy();
-    if (result)
-        result = loadTree();
+        m_tree.adoptTree(tree);
+    else
+        m_tree.clear();
     m_loading = false;
     if (!result) {
         m_store.reset();
-        m_tree.clear();
+        RecordStore::removeDatabaseFiles(candidate);
         RecordStore::removeDatabaseFiles(m_workingCopyPath);
         return result;
     }
@@ -194,22 +200,28 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     return {};
 }
 
-Result<void> Collection::openWorkingCopy()
+Result<void> Collection::prepareWorkingCopy(const QString &source, const QString &copyPath, NoteTreeModel &tree)
 {
-    if (QFileInfo::exists(m_workingCopyPath)) {
-        auto store = RecordStore::open(m_workingCopyPath);
-        if (!store)
-            return store.error();
-        m_store = std::move(store.value());
-        return {};
+    if (source.isEmpty()) {
+        // A new collection: the one note "Notes".
+        auto created = RecordStore::create(copyPath);
+        if (!created)
+            return created.error();
+        tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
+        return created.value()->writeTree(tree.toTreeRecord().toUtf8());
     }
-    auto store = RecordStore::create(m_workingCopyPath);
-    if (!store)
-        return store.error();
-    m_store = std::move(store.value());
-    m_tree.clear();
-    m_tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
-    return m_store->writeTree(m_tree.toTreeRecord().toUtf8());
+    if (!QFile::copy(source, copyPath))
+        return Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1 to %2").arg(source, copyPath)};
+    QFile::setPermissions(copyPath, QFile::ReadOwner | QFile::WriteOwner);
+    auto opened = RecordStore::open(copyPath);
+    if (!opened)
+        return opened.error();
+    auto rec = opened.value()->read(RecordStore::TreeUid);
+    if (!rec)
+        return rec.error();
+    if (!rec->exists || rec->isNull)
+        return Error{ErrorCode::InvalidData, QStringLiteral("The collection has no tree record")};
+    return tree.loadTreeRecord(QString::fromUtf8(rec->data));
 }
 
 Result<void> Collection::reopenWorkingCopy()

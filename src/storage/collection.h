@@ -41,10 +41,10 @@ public:
     RecordStore *records() { return m_store.get(); }
 
     // Makes `path` the open collection ("(untitled)" or "": a new collection with the one note
-    // "Notes"). With `compactPrevious`, the collection open so far is compacted first. On
-    // failure nothing is open (the caller opens a new untitled collection) and the file at
-    // `path` is untouched. A working copy held by another process fails with
-    // ErrorCode::FileInUse.
+    // "Notes"). With `compactPrevious`, the collection open so far is compacted first. The new
+    // collection is copied and checked before the open one is closed: on failure the
+    // collection open so far stays open, unchanged, with its changes, and the file at `path`
+    // is untouched. A working copy held by another process fails with ErrorCode::FileInUse.
     Result<void> open(const QString &path, bool compactPrevious);
 
     // Writes the working copy into the collection file (which must have a path).
@@ -82,7 +82,10 @@ signals:
     void writeFailed(const Error &error);
 
 private:
-    Result<void> openWorkingCopy();
+    // Makes a working copy at `copyPath` from the collection file `source` ("" = a new
+    // collection) and reads its tree into `tree`; fails when the file is no collection or its
+    // tree record is damaged.
+    static Result<void> prepareWorkingCopy(const QString &source, const QString &copyPath, NoteTreeModel &tree);
     Result<void> loadTree();
     // Writes a compacted copy of the working copy in place of `path`, atomically.
     Result<void> writeCompactedCopy(const QString &path);

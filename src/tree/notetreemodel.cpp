@@ -349,6 +349,24 @@ void NoteTreeModel::clear()
     endResetModel();
 }
 
+void NoteTreeModel::adoptTree(NoteTreeModel &other)
+{
+    if (&other == this)
+        return;
+    beginResetModel();
+    other.beginResetModel();
+    m_root->children.clear();
+    m_root->children.swap(other.m_root->children);
+    for (auto &child : m_root->children)
+        child->parent = m_root.get();
+    m_byKey.clear();
+    m_byKey.swap(other.m_byKey);
+    m_usedUids = other.m_usedUids;
+    other.m_usedUids.reset();
+    other.endResetModel();
+    endResetModel();
+}
+
 QString NoteTreeModel::toTreeRecord() const
 {
     if (isEmpty())

@@ -85,6 +85,8 @@ public:
     void setText(const QModelIndex &index, const QString &text);
     void setImage(const QModelIndex &index, int image);
     void clear();
+    // Replaces this tree by the tree of `other`, which is left empty (both report a reset).
+    void adoptTree(NoteTreeModel &other);
 
     // The tree record: for every node in display pre-order its key, name, icon and parent key
     // ("0" for a root), the fields ended by 0x1F and the group by 0x1D; "empty" for no nodes.

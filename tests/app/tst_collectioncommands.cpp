@@ -7,11 +7,41 @@
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 
+#include "common/filestate.h"
+
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using Answer = CollectionCommands::Answer;
+constexpr auto Opened = CollectionCommands::OpenResult::Opened;
+
+// While alive, no file of this process may grow beyond `bytes` (writes fail with EFBIG
+// instead of killing the process): a save that fails, whoever runs the test.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 // A program folder with its settings, a collection and the commands, answering from scripts.
 struct Fixture
@@ -53,7 +83,7 @@ private slots:
         Fixture f;
         f.settings.setText(Settings::Key::DefaultDB, f.path("gone.qmk"));
         f.commands->setStartingUp(true);
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.isUntitled());
         QCOMPARE(f.tree.count(), 1);
         QVERIFY(f.said.isEmpty());
@@ -69,7 +99,7 @@ private slots:
             file.write("this is not a collection");
         }
         f.settings.setText(Settings::Key::DefaultDB, broken);
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), CollectionCommands::OpenResult::Failed);
         QCOMPARE(f.said.size(), 1);
         QVERIFY(f.said.first().endsWith(QStringLiteral(": Error while opening database.")));
         QVERIFY(f.collection.isOpen());
@@ -82,7 +112,7 @@ private slots:
     void saveAsAsksBeforeReplacingAndRemembersTheFolder()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         const QString existing = f.path("taken.qmk");
         QVERIFY(f.collection.saveAs(existing).ok());
         f.settings.setText(Settings::Key::DefaultDB, QString());
@@ -117,8 +147,8 @@ private slots:
         QTest::newRow("closing, yes") << true << Answer::Yes << true << true;
         QTest::newRow("closing, no") << true << Answer::No << true << false;
         QTest::newRow("closing, cancel") << true << Answer::Cancel << false << false;
-        QTest::newRow("running, yes") << false << Answer::Yes << false << true;
-        QTest::newRow("running, no") << false << Answer::No << false << false;
+        QTest::newRow("running, yes") << false << Answer::Yes << true << true;
+        QTest::newRow("running, no") << false << Answer::No << true << false;
     }
     void saveQuestion()
     {
@@ -127,7 +157,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(bool, saved);
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.saveAs(f.path("q.qmk")).ok());
         QVERIFY(f.commands->askSaveChanges()); // unchanged: no question
         QVERIFY(f.said.isEmpty());
@@ -143,7 +173,7 @@ private slots:
     void untitledSaveInExitIsCancelledWithTheDialog()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
         f.commands->setClosingDown(true);
         f.answers = {Answer::Yes};
@@ -152,10 +182,121 @@ private slots:
         QVERIFY(f.collection.isChanged());
     }
 
+    // Yes to the save question never loses the changes: when the save fails, or the Save As of
+    // an untitled collection is cancelled, the action that asked does not happen and the
+    // collection stays open, changed, with its edit.
+    void yesWithoutSaveCancelsTheAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("untitled"); // untitled: Save As cancelled; else: the save fails
+        for (const char *action : {"new", "open", "recent", "hand-off", "exit"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Save As cancelled").arg(action))) << QString::fromLatin1(action) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, save fails").arg(action))) << QString::fromLatin1(action) << false;
+        }
+    }
+    void yesWithoutSaveCancelsTheAction()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, untitled);
+        Fixture f;
+        const QString other = f.path("other.qmk");
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        QVERIFY(f.collection.saveAs(other).ok());
+        f.recent.add(other);
+        QCOMPARE(f.commands->openCollection(Collection::Untitled), Opened);
+        const QString mine = f.path("mine.qmk");
+        if (!untitled)
+            QVERIFY(f.collection.saveAs(mine).ok());
+        const QString path = f.collection.path();
+        const FileState mineBefore = FileState::of(mine);
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 typed}").ok());
+
+        f.answers = {Answer::Yes};
+        f.files = untitled ? QStringList{QString()} : QStringList{other};
+        {
+            std::optional<FileSizeLimit> limit;
+            if (!untitled)
+                limit.emplace(1024);
+            if (action == "new") {
+                f.commands->newCollection();
+            } else if (action == "open") {
+                f.commands->openWithDialog();
+            } else if (action == "recent") {
+                f.commands->openRecent(1);
+            } else if (action == "hand-off") {
+                f.commands->openHandedOver(other);
+            } else {
+                f.commands->setClosingDown(true);
+                QVERIFY(!f.commands->askSaveChanges());
+            }
+        }
+        QCOMPARE(f.collection.path(), path);
+        QVERIFY(f.collection.isChanged());
+        QCOMPARE(f.collection.records()->read(1)->data, QByteArray("{\\rtf1 typed}"));
+        QCOMPARE(FileState::of(mine), mineBefore);
+        if (!untitled) {
+            QCOMPARE(f.said.size(), 2);
+            QVERIFY2(f.said.at(1).contains("Unable to save database to " + mine), qPrintable(f.said.at(1)));
+        }
+    }
+
+    // A file that turns out not to open leaves the open collection open, unchanged and still
+    // changed; neither file is touched.
+    void failedOpenKeepsTheOpenCollection_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open") << "open";
+        QTest::newRow("recent") << "recent";
+        QTest::newRow("hand-off") << "hand-off";
+    }
+    void failedOpenKeepsTheOpenCollection()
+    {
+        QFETCH(QString, action);
+        Fixture f;
+        const QString broken = f.path("broken.qmk");
+        {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("these are not notes");
+        }
+        f.recent.add(broken);
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        const QString mine = f.path("mine.qmk");
+        QVERIFY(f.collection.saveAs(mine).ok());
+        f.tree.addNode({}, -1, QStringLiteral("k2"), QStringLiteral("Second"), 3);
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 typed}").ok());
+        const FileState mineBefore = FileState::of(mine);
+        const FileState brokenBefore = FileState::of(broken);
+        const QString treeBefore = f.tree.toTreeRecord();
+        QSignalSpy opened(f.commands.get(), &CollectionCommands::opened);
+
+        f.answers = {Answer::No};
+        f.files = QStringList{broken};
+        if (action == "open")
+            f.commands->openWithDialog();
+        else if (action == "recent")
+            f.commands->openRecent(2);
+        else
+            f.commands->openHandedOver(broken);
+
+        QCOMPARE(f.said.size(), 2);
+        QVERIFY(f.said.at(1).startsWith(QStringLiteral("error ")));
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(f.collection.path(), mine);
+        QVERIFY(f.collection.isChanged());
+        QCOMPARE(f.tree.toTreeRecord(), treeBefore);
+        QCOMPARE(f.collection.records()->read(1)->data, QByteArray("{\\rtf1 typed}"));
+        QCOMPARE(FileState::of(mine), mineBefore);
+        QCOMPARE(FileState::of(broken), brokenBefore);
+        // Still working: the changes save into the collection file.
+        QVERIFY(f.commands->save());
+        QVERIFY(!f.collection.isChanged());
+    }
+
     void openAsksAboutUnsavedChangesFirst()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         const QString other = f.path("other.qmk");
         QVERIFY(f.collection.saveAs(other).ok());
         QVERIFY(f.collection.saveAs(f.path("first.qmk")).ok());
@@ -177,12 +318,12 @@ private slots:
     void recentEntryOpensTheChosenFileAfterSaveAs()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.saveAs(f.path("b.qmk")).ok());
         QVERIFY(f.collection.saveAs(f.path("a.qmk")).ok());
         f.recent.add(f.path("b.qmk"));
         f.recent.add(f.path("a.qmk"));
-        QVERIFY(f.commands->openCollection(QString())); // untitled again
+        QCOMPARE(f.commands->openCollection(QString()), Opened); // untitled again
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
         QCOMPARE(f.recent.path(3), f.path("b.qmk"));
         f.answers = {Answer::Yes, Answer::Yes}; // save, then replace a.qmk
@@ -195,7 +336,7 @@ private slots:
     void setDefaultAndDeletedRecentEntry()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         f.commands->setDefault();
         QCOMPARE(f.said.takeFirst(), QStringLiteral("warn: Please save this collection first!"));
         const QString saved = f.path("d.qmk");
