@@ -158,7 +158,9 @@ void Application::wire()
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
     });
-
+    connect(m_editor.get(), &NoteEditorController::readFailed, this, [this](const Error &error) {
+        ErrorBox::show(m_window.get(), QStringLiteral("Unable to read the note."), error);
+    });
     // Find and Find & Replace follow the text: the window watches the text area itself.
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);

@@ -27,6 +27,8 @@ void NoteEditorController::showCurrentNote()
 {
     m_loading = true;
     m_shownUid.reset();
+    // Until a note is shown, the box takes no typing: nothing typed could be stored.
+    m_box.setReadOnly(true);
     const std::optional<int> uid = m_selectedNote();
     if (!uid) {
         m_box.setTextRTF({});
@@ -38,7 +40,7 @@ void NoteEditorController::showCurrentNote()
         return;
     const Result<RecordStore::Record> record = records->read(*uid);
     if (!record) {
-        emit storeFailed(record.error());
+        emit readFailed(record.error());
         return;
     }
     if (!record->exists)
@@ -48,6 +50,7 @@ void NoteEditorController::showCurrentNote()
     else
         prepareEmptyNote();
     m_shownUid = uid;
+    m_box.setReadOnly(false);
     emit noteShown();
     m_loading = false;
 }

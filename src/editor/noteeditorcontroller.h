@@ -41,8 +41,9 @@ public:
                          Defaults defaults, QObject *parent = nullptr);
 
     // Fills the box from the selected note's record. With nothing selected the box is emptied;
-    // when the note has no record the box keeps what it showed; in both cases the controller
-    // stays "loading", so that nothing typed is written anywhere, until a note is shown. A note
+    // when the note has no record the box keeps what it showed; in both cases the box is
+    // read-only and the controller stays "loading", so that nothing can be typed and nothing
+    // is written anywhere, until a note is shown. A note
     // whose Data is NULL gets an empty box with the defaults and a 150-twip indent; its record
     // stays NULL until the first change. Emits noteShown() before it stops loading.
     void showCurrentNote();
@@ -64,8 +65,11 @@ signals:
     void recordChanged(int uid);
     // Find, Find & Replace and Search are enabled exactly when the box holds text.
     void updateFindCommands(bool enabled);
-    // Reading or writing a record failed (the application shows the error box).
+    // Writing the shown note's record failed (the application shows the error box).
     void storeFailed(const Error &error);
+    // Reading the selected note's record failed; nothing is shown (the application shows the
+    // error box).
+    void readFailed(const Error &error);
 
 private:
     void prepareEmptyNote();

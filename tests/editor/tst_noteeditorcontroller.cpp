@@ -161,9 +161,19 @@ private slots:
         m_controller->showCurrentNote();
         QVERIFY(m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QString());
+        // With no note shown the box takes no typing: nothing typed could be stored.
+        QVERIFY(m_box->isReadOnly());
         type(QStringLiteral("lost"));
+        QCOMPARE(m_box->text(), QString());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(record(2).data.contains("lost"), false);
+        // A note shown again takes typing again.
+        m_selected = 2;
+        m_controller->showCurrentNote();
+        QVERIFY(!m_box->isReadOnly());
+        type(QStringLiteral("kept "));
+        QCOMPARE(changed.count(), 5);
+        QVERIFY(record(2).data.contains("kept Second"));
     }
 
     void noteWithoutRecordKeepsTheBox()
@@ -175,7 +185,9 @@ private slots:
         m_controller->showCurrentNote();
         QVERIFY(m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QStringLiteral("Second note"));
+        QVERIFY(m_box->isReadOnly());
         type(QStringLiteral("x"));
+        QCOMPARE(m_box->text(), QStringLiteral("Second note"));
         QCOMPARE(changed.count(), 0);
         QVERIFY(!record(99).exists); // no record is made for it
         QVERIFY(!record(2).data.contains("xSecond"));
