@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTextCursor>
@@ -78,7 +79,8 @@ bool Application::start()
     const QString path = m_commandLine.collectionPath();
     m_collectionCommands->setStartingUp(true);
     auto opened = CollectionCommands::OpenResult::Opened;
-    if (m_collectionCommands->offerLeftOverChanges())
+    const bool restored = m_collectionCommands->offerLeftOverChanges();
+    if (restored)
         ; // the changes a crashed run left behind are open again
     else if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
         opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
@@ -107,6 +109,17 @@ bool Application::start()
     m_handoff.startPolling();
     m_window->setPlacementTracking(true);
     m_startingUp = false;
+
+    // Once the window shows what was opened: the collection the command line asked for is not
+    // dropped without a word, whether the restored changes kept it from opening or it does not
+    // exist.
+    const QString requested = m_commandLine.startHidden ? QString() : m_commandLine.text.trimmed();
+    QTimer::singleShot(0, this, [this, restored, path, requested] {
+        if (restored && !path.isEmpty())
+            m_collectionCommands->openAfterRestore(path);
+        else if (!requested.isEmpty() && path.isEmpty())
+            m_collectionCommands->reportMissing(QFileInfo(requested).absoluteFilePath());
+    });
     return true;
 }
 

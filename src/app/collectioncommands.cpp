@@ -150,6 +150,21 @@ void CollectionCommands::openHandedOver(const QString &path)
         openCollection(path);
 }
 
+void CollectionCommands::openAfterRestore(const QString &path)
+{
+    if (path == m_collection.path())
+        return;
+    if (askSaveChanges())
+        openCollection(path);
+    else
+        m_ui.warn(QStringLiteral("%1 was not opened: the restored changes are still open.").arg(path));
+}
+
+void CollectionCommands::reportMissing(const QString &path)
+{
+    m_ui.warn(QStringLiteral("Cannot find %1").arg(path));
+}
+
 bool CollectionCommands::writeFailed(const Result<void> &result, const QString &target)
 {
     if (result)

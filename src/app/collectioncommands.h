@@ -67,6 +67,14 @@ public:
 
     // A collection handed over by a second start: the save question, then the collection.
     void openHandedOver(const QString &path);
+    // The collection the command line named, after a start that restored the unsaved changes
+    // of another one: it opens through the save question; when the question keeps the restored
+    // collection open, the user is told that it was not opened. Nothing when it is the
+    // restored collection itself.
+    void openAfterRestore(const QString &path);
+    // A collection named on the command line or by a second start that does not exist:
+    // "Cannot find <path>".
+    void reportMissing(const QString &path);
 
     // After a start that found unsaved changes left by a copy that did not end normally:
     // offers them back. True when they were restored (then nothing else needs opening).

@@ -293,6 +293,47 @@ private slots:
         QVERIFY(!f.collection.isChanged());
     }
 
+    // The collection named on the command line after a start that restored another one's
+    // changes: it opens through the save question, or the user is told it was not opened.
+    void openAfterRestore_data()
+    {
+        QTest::addColumn<bool>("untitled"); // the restored collection was never saved
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("No") << false << Answer::No << true;
+        QTest::newRow("Yes, saved") << false << Answer::Yes << true;
+        QTest::newRow("untitled, Yes, Save As cancelled") << true << Answer::Yes << false;
+    }
+    void openAfterRestore()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(Answer, answer);
+        QFETCH(bool, opens);
+        Fixture f;
+        const QString requested = f.path("requested.qmk");
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        QVERIFY(f.collection.saveAs(requested).ok());
+        QCOMPARE(f.commands->openCollection(Collection::Untitled), Opened);
+        if (!untitled)
+            QVERIFY(f.collection.saveAs(f.path("restored.qmk")).ok());
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 restored}").ok());
+        const QString restored = f.collection.path();
+
+        // The restored collection itself needs nothing more.
+        f.commands->openAfterRestore(restored);
+        QVERIFY(f.said.isEmpty());
+
+        f.answers = {answer};
+        f.files = QStringList{QString()};
+        f.commands->openAfterRestore(requested);
+        QCOMPARE(f.said.value(0), QStringLiteral("ask2: Current collection has been changed. Save changes?"));
+        QCOMPARE(f.collection.path(), opens ? requested : restored);
+        if (!opens) {
+            QCOMPARE(f.said.value(1), "warn: " + requested + " was not opened: the restored changes are still open.");
+            QVERIFY(f.collection.isChanged());
+        }
+    }
+
     void openAsksAboutUnsavedChangesFirst()
     {
         Fixture f;

@@ -4,6 +4,8 @@
 // bringing the running window forward. Each test has its own program folder.
 #include "programtest.h"
 
+#include <csignal>
+
 using namespace ProgramTest;
 
 namespace {
@@ -288,6 +290,51 @@ private slots:
         QCOMPARE(freePages(first), QByteArray("0"));
         QVERIFY(!QFileInfo::exists(home.markerFile()));
         QCOMPARE(running->state(), QProcess::Running);
+    }
+
+    // After a kill with unsaved changes to one collection, a start that names another one offers
+    // the changes back; with Yes the restored collection is shown first, and the requested one
+    // then opens through the ordinary save question instead of being dropped.
+    void restoreKeepsTheRequestedCollection_data()
+    {
+        QTest::addColumn<QString>("answer"); // to "Save changes?" about the restored collection
+        QTest::newRow("No: the requested collection opens") << "n";
+        QTest::newRow("Yes: saved, then the requested collection opens") << "y";
+    }
+    void restoreKeepsTheRequestedCollection()
+    {
+        QFETCH(QString, answer);
+        Home home;
+        QTemporaryDir files;
+        const QString first = files.filePath(QStringLiteral("First.qmk"));
+        const QString second = files.filePath(QStringLiteral("Second.qmk"));
+        QVERIFY(makeCollection(first, "first"));
+        QVERIFY(makeCollection(second, "second"));
+        const QByteArray firstBefore = records(first);
+
+        QProcess *killed = home.start({first});
+        const QString window = waitForWindow(killed->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("KEPT")));
+        ::kill(pid_t(killed->processId()), SIGKILL);
+        QVERIFY(killed->waitForFinished(10000));
+
+        QProcess *p = home.start({second});
+        QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no restore question");
+        QVERIFY(sendKeys(box, {QStringLiteral("y")}));
+        const QString restored = waitForWindow(p->processId(), QStringLiteral("^Quillmark - First.qmk$"));
+        QVERIFY2(!restored.isEmpty(), "the restored collection is not shown");
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = windows(p->processId(), BoxTitle).value(0)).isEmpty(), 10000);
+        QVERIFY(sendKeys(box, {answer}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(restored), QStringLiteral("Quillmark - Second.qmk"), 10000);
+        if (answer == "y")
+            QVERIFY(records(first).contains("KEPT"));
+        else
+            QCOMPARE(records(first), firstBefore);
+        QVERIFY(sendKeys(restored, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
     }
 
     // A second start brings the running window forward, whether the user minimised it or it
