@@ -32,6 +32,9 @@ QString replaceAll(const QString &text, const QString &find, const QString &repl
 Result<void> copyFileInChunks(const QString &source, const QString &destination,
                               qint64 chunkSize = 32765);
 
+// Copies `source` into the open, empty file `fd` (which stays open) and flushes it to disk.
+Result<void> copyInto(const QString &source, int fd, qint64 chunkSize = 32765);
+
 // Deletes a file even when it is read-only. Missing files are not an error.
 Result<void> removeFile(const QString &path);
 

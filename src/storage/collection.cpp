@@ -2,23 +2,17 @@
 #include "storage/collection.h"
 
 #include "app/fileutil.h"
+#include "app/ownedtempfile.h"
 #include "tree/notetreemodel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// A fresh name beside `path` for a file that will be renamed over it.
-QString siblingTempPath(const QString &path, const char *what)
-{
-    return path + QStringLiteral(".%1-%2").arg(QLatin1String(what)).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
 
 // The file that a new version of `path` replaces: a symbolic link is followed, so that the
 // file it points to gets the new content and the link stays a link.
@@ -103,6 +97,7 @@ Result<void> Collection::recover()
     const auto path = leftOverChanges(m_workingCopyPath);
     if (!path)
         return Error{ErrorCode::FileNotFound, QStringLiteral("No unsaved changes were left over")};
+    OwnedTempFile::removeLeftovers(m_workingCopyPath);
     m_store.reset();
     m_loading = true;
     m_tree.clear();
@@ -162,13 +157,19 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
 
     // The new collection is made ready beside the working copy first, its tree read into a
     // tree of its own: a file that cannot be opened leaves the open collection as it was.
+    // Temporary files left beside the working copy and the file by copies of the program
+    // that were killed go first.
+    OwnedTempFile::removeLeftovers(m_workingCopyPath);
+    if (fromFile)
+        OwnedTempFile::removeLeftovers(replacementTarget(target));
     NoteTreeModel tree;
-    const QString candidate = siblingTempPath(m_workingCopyPath, "opening");
-    Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), candidate, tree);
-    if (!result) {
-        RecordStore::removeDatabaseFiles(candidate);
+    auto temp = OwnedTempFile::create(m_workingCopyPath, OwnedTempFile::Opening);
+    if (!temp)
+        return temp.error();
+    const QString candidate = temp.value().path();
+    Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), temp.value(), tree);
+    if (!result)
         return result;
-    }
 
     m_store.reset();
     if (compactPrevious) {
@@ -180,6 +181,8 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     if (result && std::rename(QFile::encodeName(candidate).constData(), QFile::encodeName(m_workingCopyPath).constData()) != 0)
         result = Error{ErrorCode::FileIo, QStringLiteral("Cannot rename %1 to %2: %3")
                                               .arg(candidate, m_workingCopyPath, QString::fromLocal8Bit(std::strerror(errno)))};
+    if (result)
+        temp.value().release();
     QFile::remove(sourceNotePath());
     if (result)
         result = reopenWorkingCopy();
@@ -191,7 +194,6 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     m_loading = false;
     if (!result) {
         m_store.reset();
-        RecordStore::removeDatabaseFiles(candidate);
         RecordStore::removeDatabaseFiles(m_workingCopyPath);
         return result;
     }
@@ -200,8 +202,9 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     return {};
 }
 
-Result<void> Collection::prepareWorkingCopy(const QString &source, const QString &copyPath, NoteTreeModel &tree)
+Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree)
 {
+    const QString copyPath = copy.path();
     if (source.isEmpty()) {
         // A new collection: the one note "Notes".
         auto created = RecordStore::create(copyPath);
@@ -210,9 +213,8 @@ Result<void> Collection::prepareWorkingCopy(const QString &source, const QString
         tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
         return created.value()->writeTree(tree.toTreeRecord().toUtf8());
     }
-    if (!QFile::copy(source, copyPath))
-        return Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1 to %2").arg(source, copyPath)};
-    QFile::setPermissions(copyPath, QFile::ReadOwner | QFile::WriteOwner);
+    if (auto copied = FileUtil::copyInto(source, copy.handle()); !copied)
+        return copied;
     auto opened = RecordStore::open(copyPath);
     if (!opened)
         return opened.error();
@@ -257,10 +259,16 @@ Result<void> Collection::writeCompactedCopy(const QString &path)
 {
     // The compacted copy is complete and on disk before it takes the place of `path`.
     const QString target = replacementTarget(path);
-    const QString temp = siblingTempPath(target, "saving");
-    if (auto r = m_store->compactInto(temp); !r)
+    OwnedTempFile::removeLeftovers(target);
+    auto temp = OwnedTempFile::create(target, OwnedTempFile::Saving);
+    if (!temp)
+        return temp.error();
+    if (auto r = m_store->compactInto(temp.value().path()); !r)
         return r;
-    return replaceFile(temp, target);
+    if (auto r = replaceFile(temp.value().path(), target); !r)
+        return r;
+    temp.value().release();
+    return {};
 }
 
 Result<void> Collection::save()
@@ -298,10 +306,16 @@ Result<void> Collection::compactFile()
     if (isUntitled() || !FileUtil::fileExists(m_path))
         return {};
     const QString target = replacementTarget(m_path);
-    const QString temp = siblingTempPath(target, "compacting");
-    if (auto r = RecordStore::compactFile(target, temp); !r)
+    OwnedTempFile::removeLeftovers(target);
+    auto temp = OwnedTempFile::create(target, OwnedTempFile::Compacting);
+    if (!temp)
+        return temp.error();
+    if (auto r = RecordStore::compactFile(target, temp.value().path()); !r)
         return r;
-    return replaceFile(temp, target);
+    if (auto r = replaceFile(temp.value().path(), target); !r)
+        return r;
+    temp.value().release();
+    return {};
 }
 
 Result<void> Collection::close()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class NoteTreeModel;
+class OwnedTempFile;
 
 // The open collection: the collection file, its working copy in the program folder (the only
 // place edits go to) and the tree. Every edit reaches the working copy at once; saving
@@ -82,10 +83,10 @@ signals:
     void writeFailed(const Error &error);
 
 private:
-    // Makes a working copy at `copyPath` from the collection file `source` ("" = a new
-    // collection) and reads its tree into `tree`; fails when the file is no collection or its
-    // tree record is damaged.
-    static Result<void> prepareWorkingCopy(const QString &source, const QString &copyPath, NoteTreeModel &tree);
+    // Makes a working copy in the empty file `copy` from the collection file `source` ("" = a
+    // new collection) and reads its tree into `tree`; fails when the file is no collection or
+    // its tree record is damaged.
+    static Result<void> prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree);
     Result<void> loadTree();
     // Writes a compacted copy of the working copy in place of `path`, atomically.
     Result<void> writeCompactedCopy(const QString &path);

@@ -54,9 +54,17 @@ Result<sqlite3 *> openConnection(const QString &path, int flags)
     return db;
 }
 
+// True when `path` exists and is not an empty file (a prepared, empty temporary file may be
+// written into).
+bool existsWithContent(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (!info.isFile() || info.size() > 0);
+}
+
 Result<void> vacuumInto(sqlite3 *db, const QString &destination)
 {
-    if (QFileInfo::exists(destination))
+    if (existsWithContent(destination))
         return Error{ErrorCode::FileIo, QStringLiteral("%1 already exists").arg(destination)};
     Statement st;
     int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st.stmt, nullptr);
@@ -116,7 +124,7 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path)
 
 Result<std::unique_ptr<RecordStore>> RecordStore::create(const QString &path)
 {
-    if (QFileInfo::exists(path))
+    if (existsWithContent(path))
         return Error{ErrorCode::FileIo, QStringLiteral("%1 already exists").arg(path)};
     auto conn = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!conn)

@@ -43,7 +43,8 @@ public:
     // is not a collection (no table "Quillmark" with "UID" and "Data").
     static Result<std::unique_ptr<RecordStore>> open(const QString &path);
 
-    // Creates a new, empty collection database at `path` (which must not exist) with the
+    // Creates a new, empty collection database at `path` (which must not exist or be an empty
+    // file) with the
     // table and the records 0 ("empty"), -1 ("1.00") and 1 (NULL), and opens it.
     static Result<std::unique_ptr<RecordStore>> create(const QString &path);
 
@@ -70,7 +71,8 @@ public:
     Result<void> checkpoint();
 
     // Writes a compacted, self-contained copy of this database to the new file `destination`
-    // (which must not exist). The copy is flushed to disk before this returns.
+    // (which must not exist or be an empty file). The copy is flushed to disk before this
+    // returns; on failure `destination` is deleted.
     Result<void> compactInto(const QString &destination);
 
     // Compacts the closed database file `source` into the new file `destination`.
