@@ -316,9 +316,9 @@ void Application::onCloseRequested()
         QTimer::singleShot(0, this, &Application::shutDown);
         return;
     }
-    // The close button keeps the program running: the window is minimised, and the text
-    // area's content reaches its record as an edit would.
-    m_editor->handleChange();
+    // The close button keeps the program running: the window is minimised. Every change has
+    // reached its record already; only one whose write failed is written again.
+    m_editor->storePendingChange();
     m_window->showMinimized();
 }
 
@@ -347,9 +347,10 @@ void Application::shutDown()
     const QModelIndex current = m_window->treeView()->currentIndex();
     m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
 
-    // What the text area shows reaches its record as an edit would, then the working copy is
-    // closed, the collection file compacted and the working copy deleted.
-    m_editor->handleChange();
+    // A change that has not reached its record yet is written, then the working copy is
+    // closed, the collection file compacted (when that changes anything) and the working copy
+    // deleted. Nothing edited, nothing written.
+    m_editor->storePendingChange();
     m_window->setClosingAllowed(true);
     m_window->close();
     m_collection->close();

@@ -26,6 +26,7 @@ NoteEditorController::NoteEditorController(RichTextBox &box, Records records,
 void NoteEditorController::showCurrentNote()
 {
     m_loading = true;
+    m_pending = false;
     m_shownUid.reset();
     // Until a note is shown, the box takes no typing: nothing typed could be stored.
     m_box.setReadOnly(true);
@@ -81,6 +82,12 @@ void NoteEditorController::prepareEmptyNote()
         m_box.setSelColor(*d.textColor);
 }
 
+void NoteEditorController::storePendingChange()
+{
+    if (m_pending && !m_loading)
+        handleChange();
+}
+
 void NoteEditorController::handleChange()
 {
     // The box keeps no undo of its own (undo is the program's), and a note holds text and
@@ -96,6 +103,7 @@ void NoteEditorController::handleChange()
             // never shown, so it gets nothing written (and no record made for it).
             if (m_shownUid == uid) {
                 const Result<void> written = records->write(*uid, m_box.textRTF());
+                m_pending = !written;
                 if (written)
                     emit recordChanged(*uid);
                 else

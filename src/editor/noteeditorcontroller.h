@@ -53,6 +53,12 @@ public:
     // writes the RTF unless loading, and emits updateFindCommands().
     void handleChange();
 
+    // Where the box's content must reach its record before the box goes away (the window is
+    // closed or hidden, the program ends): writes it as an edit would, but only when a change
+    // has not reached the record (its write failed). Nothing edited, nothing written: a note
+    // never edited stays NULL and the collection is not marked changed.
+    void storePendingChange();
+
     // True while showCurrentNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
 
@@ -79,5 +85,6 @@ private:
     SelectedNote m_selectedNote;
     Defaults m_defaults;
     bool m_loading = false;
+    bool m_pending = false;      // a change of the shown note has not reached its record
     std::optional<int> m_shownUid; // note shown last whose record was found
 };

@@ -307,6 +307,10 @@ Result<void> Collection::compactFile()
         return {};
     const QString target = replacementTarget(m_path);
     OwnedTempFile::removeLeftovers(target);
+    // A file that compaction would not change is left alone: rewriting it would give it a new
+    // time (and a file in a synchronised folder a needless upload, or a conflict).
+    if (!RecordStore::needsCompaction(target))
+        return {};
     auto temp = OwnedTempFile::create(target, OwnedTempFile::Compacting);
     if (!temp)
         return temp.error();

@@ -52,8 +52,8 @@ public:
     Result<void> save();
     // Copies the working copy, every change included, to `path` and makes it the collection file.
     Result<void> saveAs(const QString &path);
-    // Rewrites the collection file compacted (untitled: nothing). Unsaved changes of the
-    // working copy are dropped: the working copy becomes a copy of the compacted file.
+    // Rewrites the collection file compacted (untitled: nothing). A file in the current format
+    // without free pages is not touched. The working copy is not involved.
     Result<void> compactFile();
     // Closes the working copy, compacts the collection file and deletes the working copy
     // (the end of a session).

@@ -346,6 +346,33 @@ Result<void> RecordStore::compactFile(const QString &source, const QString &dest
     return result;
 }
 
+bool RecordStore::needsCompaction(const QString &path)
+{
+    // Bytes 18 and 19 of the header are the read and write format: 1 for a rollback journal,
+    // 2 for write-ahead logging (a file that may need a log beside it).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = file.read(100);
+    file.close();
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")) || header.at(18) != 1
+        || header.at(19) != 1)
+        return true;
+    auto conn = openConnection(path, SQLITE_OPEN_READONLY);
+    if (!conn)
+        return true;
+    sqlite3 *db = *conn;
+    const auto pragma = [db](const char *sql) -> qint64 {
+        Statement st;
+        if (sqlite3_prepare_v2(db, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+            return -1;
+        return sqlite3_column_int64(st.stmt, 0);
+    };
+    const bool compact = pragma("PRAGMA application_id") == ApplicationId && pragma("PRAGMA freelist_count") == 0;
+    sqlite3_close(db);
+    return !compact;
+}
+
 Result<void> RecordStore::removeCompanionFiles(const QString &path)
 {
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {

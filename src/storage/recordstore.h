@@ -77,6 +77,11 @@ public:
 
     // Compacts the closed database file `source` into the new file `destination`.
     static Result<void> compactFile(const QString &source, const QString &destination);
+    // False when compacting the closed database file `path` would not change what it holds:
+    // a file in this program's current format (its application id, a rollback journal, so
+    // one self-contained file) without free pages. Anything else, a file that cannot be read
+    // included, gives true. The file is only read.
+    static bool needsCompaction(const QString &path);
 
     // Deletes a database file together with its -wal and -shm companions.
     static Result<void> removeDatabaseFiles(const QString &path);

@@ -4,6 +4,8 @@
 // bringing the running window forward. Each test has its own program folder.
 #include "programtest.h"
 
+#include "common/filestate.h"
+
 #include <csignal>
 
 using namespace ProgramTest;
@@ -290,6 +292,57 @@ private slots:
         QCOMPARE(freePages(first), QByteArray("0"));
         QVERIFY(!QFileInfo::exists(home.markerFile()));
         QCOMPARE(running->state(), QProcess::Running);
+    }
+
+    // A collection that was not edited is not written: neither the window's close button (which
+    // keeps the program running, minimised) nor the exit touches its file or asks to save, and
+    // a note never edited stays NULL. After an edit answered with No, the file is as before too.
+    void unchangedCollectionIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("close button, then exit") << false;
+        QTest::newRow("edited, exit answered No") << true;
+    }
+    void unchangedCollectionIsNotWritten()
+    {
+        QFETCH(bool, edit);
+        Home home;
+        QTemporaryDir files;
+        const QString collection = files.filePath(QStringLiteral("Quiet.qmk"));
+        {
+            // Note 1 has never been edited: its record is NULL.
+            QTemporaryDir scratch;
+            NoteTreeModel tree;
+            Collection c(scratch.filePath(QStringLiteral("curdb.tmp")), tree);
+            QVERIFY(c.open(Collection::Untitled, false).ok());
+            QVERIFY(c.saveAs(collection).ok());
+        }
+        const QByteArray recordsBefore = records(collection);
+        QVERIFY(recordsBefore.contains("1|\n"));
+        const FileState before = FileState::of(collection);
+
+        QProcess *p = home.start({collection});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        if (edit) {
+            QVERIFY(typeIntoNote(home, window, QStringLiteral("dropped")));
+        } else {
+            QVERIFY(clickInto(window, 0.75, 0.5));
+            QCOMPARE(QProcess::execute(QStringLiteral(QM_BINARY_DIR "/tests/app/quillmark_wmclose"), {window}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), MainTitle).isEmpty(), 5000); // minimised
+            QVERIFY(runXdotool({QStringLiteral("windowactivate"), window}));
+            QTRY_COMPARE_WITH_TIMEOUT(windows(p->processId(), MainTitle), QStringList{window}, 5000);
+        }
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        if (edit) {
+            const QString box = waitForWindow(p->processId(), BoxTitle);
+            QVERIFY2(!box.isEmpty(), "no save question");
+            QVERIFY(sendKeys(box, {QStringLiteral("n")}));
+        }
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(FileState::of(collection), before);
+        QCOMPARE(records(collection), recordsBefore);
     }
 
     // After a kill with unsaved changes to one collection, a start that names another one offers

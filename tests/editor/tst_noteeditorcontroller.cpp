@@ -219,6 +219,22 @@ private slots:
         QVERIFY(!m_box->document()->isUndoAvailable());
     }
 
+    // Closing or hiding the window stores only what has not reached its record: with nothing
+    // edited nothing is written, and a note never edited stays NULL.
+    void pendingChangeOnlyWhenSomethingIsUnstored()
+    {
+        m_selected = 1;
+        m_controller->showCurrentNote();
+        QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
+        m_controller->storePendingChange();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(record(1).isNull);
+        type(QStringLiteral("a"));
+        QCOMPARE(changed.count(), 1);
+        m_controller->storePendingChange();
+        QCOMPARE(changed.count(), 1);
+    }
+
     void handlerCanBeRunDirectly()
     {
         m_selected = 2;

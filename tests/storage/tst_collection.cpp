@@ -416,6 +416,60 @@ private slots:
         QCOMPARE(sqliteTool(a, "PRAGMA integrity_check"), QStringLiteral("ok"));
     }
 
+    // Closing a collection (exit, or opening another) compacts its file only when that changes
+    // anything: a file in the current format without free pages keeps its bytes, inode and
+    // time, with or without unsaved changes that were dropped.
+    void closeCompactsOnlyWhenItHelps_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("edited"); // unsaved changes dropped at close
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("saved by this program") << "ours" << false << false;
+        QTest::newRow("saved by this program, changes dropped") << "ours" << true << false;
+        QTest::newRow("with free pages") << "free pages" << false << true;
+        QTest::newRow("made by another tool") << "foreign" << false << true;
+        QTest::newRow("write-ahead log format") << "wal" << false << true;
+    }
+    void closeCompactsOnlyWhenItHelps()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, edited);
+        QFETCH(bool, rewritten);
+        const QString path = m_dir.filePath(QStringLiteral("close-%1.qmk").arg(QTest::currentDataTag()).replace(' ', '-'));
+        {
+            NoteTreeModel tree;
+            Collection c(wc(), tree);
+            QVERIFY(c.open({}, false).ok());
+            for (int uid = 2; uid <= 40; ++uid)
+                QVERIFY(c.writeNote(uid, QByteArray(3000, 'n')).ok());
+            QVERIFY(c.saveAs(path).ok());
+            QVERIFY(c.close().ok());
+        }
+        if (kind == "free pages")
+            sqliteTool(path, "DELETE FROM Quillmark WHERE UID > 20");
+        else if (kind == "foreign")
+            sqliteTool(path, "PRAGMA application_id=0");
+        else if (kind == "wal")
+            sqliteTool(path, "PRAGMA journal_mode=WAL");
+        QCOMPARE(sqliteTool(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        const FileState before = FileState::of(path);
+
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.open(path, false).ok());
+        if (edited)
+            QVERIFY(c.writeNote(1, "{\\rtf1 dropped}").ok());
+        QVERIFY(c.close().ok());
+        const FileState after = FileState::of(path);
+        if (rewritten) {
+            QVERIFY(after.inode != before.inode);
+            QCOMPARE(sqliteTool(path, "PRAGMA freelist_count"), QStringLiteral("0"));
+        } else {
+            QCOMPARE(after, before);
+        }
+        QVERIFY(!sqliteTool(path, "SELECT ifnull(Data, 'NULL') FROM Quillmark WHERE UID=1").contains("dropped"));
+    }
+
     void copiesFilesInChunksExactly_data()
     {
         QTest::addColumn<int>("size");
