@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileUtil {
@@ -80,6 +81,19 @@ void syncDirectory(const QString &dir)
     }
 }
 
+void takeOverAttributes(const QString &oldPath, const QString &newPath)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(oldPath).constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    const QByteArray target = QFile::encodeName(newPath);
+    // Owner first: changing it clears the set-user-ID and set-group-ID bits. Only root may
+    // give a file to another user; everyone else keeps their own file (and may fail quietly).
+    if (::chown(target.constData(), old.st_uid, old.st_gid) != 0)
+        (void)::chown(target.constData(), uid_t(-1), old.st_gid);
+    ::chmod(target.constData(), old.st_mode & 07777);
+}
+
 Result<void> removeFile(const QString &path)
 {
     QFile file(path);
@@ -147,6 +161,7 @@ Result<void> copyFileInChunks(const QString &source, const QString &destination,
     if (const QString why = copyBytes(in, out, chunkSize); !why.isEmpty())
         return fail(why);
     out.close();
+    takeOverAttributes(destination, temp.value().path());
     if (::rename(QFile::encodeName(temp.value().path()).constData(), QFile::encodeName(destination).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     temp.value().release();

@@ -77,13 +77,13 @@ void OwnedTempFile::release()
     m_fd = -1;
 }
 
-Result<OwnedTempFile> OwnedTempFile::create(const QString &target, const char *kind)
+Result<OwnedTempFile> OwnedTempFile::create(const QString &target, const char *kind, unsigned mode)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         OwnedTempFile temp;
         temp.m_path = target
             + QStringLiteral(".%1-%2").arg(QLatin1String(kind)).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        temp.m_fd = ::open(native(temp.m_path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        temp.m_fd = ::open(native(temp.m_path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_t(mode));
         if (temp.m_fd < 0) {
             if (errno == EEXIST)
                 continue;

@@ -34,9 +34,10 @@ public:
     OwnedTempFile(const OwnedTempFile &) = delete;
     OwnedTempFile &operator=(const OwnedTempFile &) = delete;
 
-    // Creates a new, empty temporary file of `kind` beside `target` and takes its lock. Fails
+    // Creates a new, empty temporary file of `kind` beside `target` and takes its lock. Its
+    // permission bits are `mode` as the process's umask leaves them. Fails
     // (ErrorCode::FileIo or PermissionDenied) when the folder refuses the file.
-    static Result<OwnedTempFile> create(const QString &target, const char *kind);
+    static Result<OwnedTempFile> create(const QString &target, const char *kind, unsigned mode = 0666);
 
     QString path() const { return m_path; }
     // The locked descriptor (open for reading and writing), -1 when none.

@@ -25,13 +25,12 @@ QString replacementTarget(const QString &path)
     return real.isEmpty() ? info.symLinkTarget() : real;
 }
 
-// Atomically puts `temp` in place of `path`. A read-only `path` is replaced as well: only
-// the folder must be writable.
+// Atomically puts `temp` in place of `path`. A read-only `path` is replaced as well (only
+// the folder must be writable); the new file keeps the old one's owner, group and permission
+// bits, so a read-only file stays read-only and a private one private.
 Result<void> replaceFile(const QString &temp, const QString &path)
 {
-    // The new file is readable by whoever could read the old one, no one else.
-    if (const QFileInfo old(path); old.isFile())
-        QFile::setPermissions(temp, old.permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    FileUtil::takeOverAttributes(path, temp);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
@@ -163,7 +162,7 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     if (fromFile)
         OwnedTempFile::removeLeftovers(replacementTarget(target));
     NoteTreeModel tree;
-    auto temp = OwnedTempFile::create(m_workingCopyPath, OwnedTempFile::Opening);
+    auto temp = OwnedTempFile::create(m_workingCopyPath, OwnedTempFile::Opening, 0600);
     if (!temp)
         return temp.error();
     const QString candidate = temp.value().path();

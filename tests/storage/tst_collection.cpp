@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -149,20 +150,47 @@ private slots:
                  QStringLiteral("20|8000031"));
     }
 
-    void replacesReadOnlyFile()
+    // Every way of replacing a collection file (Save, Save As over it, compaction) keeps its
+    // permission bits: a read-only file stays read-only, a private one private.
+    void replacementKeepsPermissions_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("how");
+        for (int mode : {0444, 0400, 0600, 0640, 0664}) {
+            for (const char *how : {"save", "save as", "compaction"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(mode, 4, 8, QLatin1Char('0')).arg(QLatin1String(how))))
+                    << mode << QString::fromLatin1(how);
+        }
+    }
+    void replacementKeepsPermissions()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, how);
         NoteTreeModel tree;
         Collection c(wc(), tree);
         QVERIFY(c.open({}, false).ok());
-        const QString path = m_dir.filePath(QStringLiteral("ro.qmk"));
+        const QString path = m_dir.filePath(QStringLiteral("mode-%1.qmk").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QFile::remove(path);
+        for (int uid = 2; uid <= 30; ++uid)
+            QVERIFY(c.writeNote(uid, QByteArray(3000, 'n')).ok());
         QVERIFY(c.saveAs(path).ok());
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        if (how == "compaction")
+            sqliteTool(path, "DELETE FROM Quillmark WHERE UID > 10"); // free pages to compact away
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        const FileState before = FileState::of(path);
         tree.setText(tree.firstRoot(), QStringLiteral("Renamed"));
-        QVERIFY(c.save().ok());
-        QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=0").contains("Renamed"));
-        // The new file keeps who may read it; only the owner's write permission is added.
-        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (how == "save")
+            QVERIFY(c.save().ok());
+        else if (how == "save as")
+            QVERIFY(c.saveAs(path).ok());
+        else
+            QVERIFY(c.close().ok());
+        const FileState after = FileState::of(path);
+        QVERIFY(after.inode != before.inode); // replaced, not written in place
+        QCOMPARE(QString::number(after.mode, 8), QString::number(mode, 8));
+        QCOMPARE(sqliteTool(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        if (how != "compaction")
+            QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=0").contains("Renamed"));
     }
 
     // A collection reached through a symbolic link: saving and compacting write the file the
