@@ -37,6 +37,7 @@ struct Figures
     double p90Ms = 0;
     double maxMs = 0;
     double settleMs = 0; // after the last key, until the file holds it (auto-save only)
+    int saves = 0;       // saves that ended while typing and settling
 };
 
 // Keeps the event loop running for `ms` (timers, finished background work).
@@ -81,6 +82,8 @@ Figures typeKeys(const QString &collectionFile, int autoSave, int keys)
     box.setFocus();
     runEvents(200);
 
+    int saves = 0;
+    QObject::connect(&collection, &Collection::backgroundSaveFinished, [&saves] { ++saves; });
     std::vector<double> times;
     for (int i = 0; i < keys; ++i) {
         QElapsedTimer t;
@@ -107,6 +110,7 @@ Figures typeKeys(const QString &collectionFile, int autoSave, int keys)
     f.medianMs = times[times.size() / 2];
     f.p90Ms = times[times.size() * 9 / 10];
     f.maxMs = times.back();
+    f.saves = saves;
     collection.close();
     return f;
 }
@@ -137,6 +141,7 @@ int main(int argc, char **argv)
                 plain.p90Ms, plain.maxMs);
     std::printf("  keystroke, AutoSave 2            median %8.2f ms   p90 %8.2f ms   max %8.2f ms   ratio %.2fx (median)\n",
                 saving.medianMs, saving.p90Ms, saving.maxMs, plain.medianMs > 0 ? saving.medianMs / plain.medianMs : 0.0);
-    std::printf("  AutoSave 2: last key in the file %8.0f ms after it was typed\n", saving.settleMs);
+    std::printf("  AutoSave 2: last key in the file %8.0f ms after it was typed; %d saves in the background\n",
+                saving.settleMs, saving.saves);
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/collectioncommands.h"
 
+#include "app/autosavescheduler.h"
 #include "app/errorbox.h"
 #include "app/fileutil.h"
 #include "settings/settings.h"
@@ -61,12 +62,47 @@ CollectionCommands::CollectionCommands(Collection &collection, Settings &setting
                                        QObject *parent)
     : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_ui(std::move(ui))
 {
-    // Automatic save after every change ("AutoSave" 2); an untitled collection is never saved
-    // automatically.
+    // Automatic save after every change ("AutoSave" 2), in the background at most about once
+    // a second while changes keep coming; an untitled collection is never saved automatically.
+    m_autoSave = new AutoSaveScheduler([this] { return startAutoSave(); }, AutoSaveScheduler::DefaultIntervalMs, this);
     connect(&m_collection, &Collection::edited, this, [this] {
-        if (!m_collection.isUntitled() && m_collection.isChanged() && m_settings.integer(Key::AutoSave) == 2)
-            save();
+        if (!m_autoSaveHeld && !m_collection.isUntitled() && m_collection.isChanged() && savesAfterEveryChange())
+            m_autoSave->changed();
     });
+    connect(&m_collection, &Collection::backgroundSaveFinished, this, &CollectionCommands::autoSaveFinished);
+    connect(&m_collection, &Collection::pathChanged, this, [this] {
+        m_autoSaveHeld = false;
+        m_autoSave->cancel();
+    });
+}
+
+bool CollectionCommands::savesAfterEveryChange() const
+{
+    return m_settings.integer(Key::AutoSave) == 2;
+}
+
+bool CollectionCommands::startAutoSave()
+{
+    if (m_autoSaveHeld || !m_collection.isOpen() || m_collection.isUntitled() || !m_collection.isChanged())
+        return false;
+    if (!FileUtil::fileExists(m_collection.path())) {
+        // The file is gone: asked about once (Save As, as Save does), not on every change.
+        m_autoSaveHeld = true;
+        saveAs();
+        return false;
+    }
+    return m_collection.startBackgroundSave().ok();
+}
+
+void CollectionCommands::autoSaveFinished(const Result<void> &result)
+{
+    m_autoSave->saveFinished();
+    if (result)
+        return;
+    // Reported once; the changes stay in the working copy and are offered at the exit.
+    m_autoSaveHeld = true;
+    m_autoSave->cancel();
+    m_ui.showError(QStringLiteral("Unable to save database to %1!").arg(m_collection.path()), result.error());
 }
 
 CollectionCommands::OpenResult CollectionCommands::openCollection(const QString &path)
@@ -128,8 +164,15 @@ bool CollectionCommands::offerLeftOverChanges()
 
 bool CollectionCommands::askSaveChanges()
 {
+    m_collection.waitForSave();
     if (!m_collection.isChanged())
         return true;
+    // Saving after every change: the file follows the collection, nothing to ask.
+    if (!m_autoSaveHeld && savesAfterEveryChange() && !m_collection.isUntitled() && FileUtil::fileExists(m_collection.path())) {
+        m_autoSave->cancel();
+        if (save())
+            return true;
+    }
     const QString question = QStringLiteral("Current collection has been changed. Save changes?");
     switch (m_ui.ask(question, m_closingDown)) {
     case Answer::Yes:
@@ -177,7 +220,12 @@ bool CollectionCommands::save()
 {
     if (!FileUtil::fileExists(m_collection.path()))
         return saveAs();
-    return !writeFailed(m_collection.save(), m_collection.path());
+    if (writeFailed(m_collection.save(), m_collection.path()))
+        return false;
+    // Everything is in the file: an automatic save that was due has nothing left to do.
+    m_autoSaveHeld = false;
+    m_autoSave->cancel();
+    return true;
 }
 
 bool CollectionCommands::saveAs()

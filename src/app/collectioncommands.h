@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AutoSaveScheduler;
 class Collection;
 class RecentList;
 class Settings;
@@ -59,7 +60,9 @@ public:
     // was handed over to it (see handOffRequested) and this copy should end.
     OpenResult openCollection(const QString &path);
 
-    // The save question before an action that would drop unsaved changes. True: go on (there
+    // The save question before an action that would drop unsaved changes. With "AutoSave" 2
+    // the file follows every change, so what the last changes left pending is saved at once
+    // instead of asked about (the question comes only when that save fails). True: go on (there
     // were no changes, the user answered No, or Yes and the collection was saved). False: the
     // action must not happen (Cancel, or Yes but the save failed or its Save As was
     // cancelled). Outside the exit sequence the question offers Yes and No, in it also Cancel.
@@ -94,8 +97,16 @@ signals:
     // The working copy is held by another running copy: hand `path` ("" = only show it) over.
     void handOffRequested(const QString &path);
 
+public:
+    // The automatic save after every change ("AutoSave" 2).
+    AutoSaveScheduler &autoSave() { return *m_autoSave; }
+
 private:
     void rememberDialogFolder(const QString &path);
+    bool savesAfterEveryChange() const;
+    // Starts the automatic save in the background; false when none started.
+    bool startAutoSave();
+    void autoSaveFinished(const Result<void> &result);
     bool writeFailed(const Result<void> &result, const QString &target);
 
     Collection &m_collection;
@@ -104,4 +115,8 @@ private:
     Ui m_ui;
     bool m_startingUp = false;
     bool m_closingDown = false;
+    AutoSaveScheduler *m_autoSave = nullptr;
+    // The automatic save stops after it failed or found the file gone (the user was told or
+    // asked once) until the collection is saved or another one is open.
+    bool m_autoSaveHeld = false;
 };

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -53,7 +54,21 @@ Collection::Collection(const QString &workingCopyPath, NoteTreeModel &tree, QObj
     });
 }
 
-Collection::~Collection() = default;
+struct Collection::BackgroundSave
+{
+    quint64 id = 0;
+    quint64 generation = 0; // m_generation when the save started
+    QString path;           // m_path when the save started
+    Result<void> result;    // written by the worker, read after it has been joined
+    std::thread worker;
+};
+
+Collection::~Collection()
+{
+    // A save still running must end before the files it works on may go.
+    if (m_background && m_background->worker.joinable())
+        m_background->worker.join();
+}
 
 bool Collection::isUntitled() const
 {
@@ -93,6 +108,7 @@ std::optional<QString> Collection::leftOverChanges(const QString &workingCopyPat
 
 Result<void> Collection::recover()
 {
+    waitForSave();
     const auto path = leftOverChanges(m_workingCopyPath);
     if (!path)
         return Error{ErrorCode::FileNotFound, QStringLiteral("No unsaved changes were left over")};
@@ -137,12 +153,14 @@ void Collection::setPath(const QString &path)
 
 void Collection::markChanged()
 {
+    ++m_generation;
     setChanged(true);
     emit edited();
 }
 
 Result<void> Collection::open(const QString &path, bool compactPrevious)
 {
+    waitForSave();
     const QString target = path.isEmpty() ? Untitled : path;
     const bool fromFile = target != Untitled && FileUtil::fileExists(target);
 
@@ -206,7 +224,7 @@ Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTe
     const QString copyPath = copy.path();
     if (source.isEmpty()) {
         // A new collection: the one note "Notes".
-        auto created = RecordStore::create(copyPath);
+        auto created = RecordStore::create(copyPath, copy.handle());
         if (!created)
             return created.error();
         tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
@@ -214,7 +232,7 @@ Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTe
     }
     if (auto copied = FileUtil::copyInto(source, copy.handle()); !copied)
         return copied;
-    auto opened = RecordStore::open(copyPath);
+    auto opened = RecordStore::open(copyPath, copy.handle());
     if (!opened)
         return opened.error();
     auto rec = opened.value()->read(RecordStore::TreeUid);
@@ -254,15 +272,60 @@ Result<void> Collection::writeNote(int uid, const QByteArray &rtf)
     return {};
 }
 
+Result<void> Collection::startBackgroundSave()
+{
+    if (isUntitled() || !m_store)
+        return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
+    if (m_background)
+        return Error{ErrorCode::FileInUse, QStringLiteral("A save is already running")};
+    auto save = std::make_unique<BackgroundSave>();
+    save->id = ++m_lastSaveId;
+    save->generation = m_generation;
+    save->path = m_path;
+    BackgroundSave *state = save.get();
+    const QString source = m_workingCopyPath;
+    const QString target = replacementTarget(m_path);
+    m_background = std::move(save);
+    // The worker gets file names only: it reads the working copy through a read-only
+    // connection of its own and never touches this thread's RecordStore.
+    state->worker = std::thread([this, state, source, target] {
+        state->result = writeCompactedFile(source, target);
+        QMetaObject::invokeMethod(this, [this, id = state->id] { finishBackgroundSave(id); }, Qt::QueuedConnection);
+    });
+    return {};
+}
+
+void Collection::waitForSave()
+{
+    if (m_background)
+        finishBackgroundSave(m_background->id);
+}
+
+void Collection::finishBackgroundSave(quint64 id)
+{
+    if (!m_background || m_background->id != id)
+        return; // already finished by waitForSave()
+    m_background->worker.join();
+    const std::unique_ptr<BackgroundSave> save = std::move(m_background);
+    // The file holds everything only when nothing was written since the save began.
+    if (save->result && save->generation == m_generation && save->path == m_path)
+        setChanged(false);
+    emit backgroundSaveFinished(save->result);
+}
+
 Result<void> Collection::writeCompactedCopy(const QString &path)
 {
     // The compacted copy is complete and on disk before it takes the place of `path`.
-    const QString target = replacementTarget(path);
+    return writeCompactedFile(m_workingCopyPath, replacementTarget(path));
+}
+
+Result<void> Collection::writeCompactedFile(const QString &workingCopy, const QString &target)
+{
     OwnedTempFile::removeLeftovers(target);
     auto temp = OwnedTempFile::create(target, OwnedTempFile::Saving);
     if (!temp)
         return temp.error();
-    if (auto r = m_store->compactInto(temp.value().path()); !r)
+    if (auto r = RecordStore::compactFile(workingCopy, temp.value().path()); !r)
         return r;
     if (auto r = replaceFile(temp.value().path(), target); !r)
         return r;
@@ -272,6 +335,7 @@ Result<void> Collection::writeCompactedCopy(const QString &path)
 
 Result<void> Collection::save()
 {
+    waitForSave();
     if (isUntitled() || !m_store)
         return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
     if (auto r = writeCompactedCopy(m_path); !r)
@@ -291,6 +355,7 @@ Result<void> Collection::save()
 
 Result<void> Collection::saveAs(const QString &path)
 {
+    waitForSave();
     if (!m_store)
         return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
     if (auto r = writeCompactedCopy(path); !r)
@@ -302,6 +367,7 @@ Result<void> Collection::saveAs(const QString &path)
 
 Result<void> Collection::compactFile()
 {
+    waitForSave();
     if (isUntitled() || !FileUtil::fileExists(m_path))
         return {};
     const QString target = replacementTarget(m_path);
@@ -323,6 +389,7 @@ Result<void> Collection::compactFile()
 
 Result<void> Collection::close()
 {
+    waitForSave();
     m_store.reset();
     Result<void> compacted = compactFile();
     Result<void> removed = RecordStore::removeDatabaseFiles(m_workingCopyPath);

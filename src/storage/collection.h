@@ -48,8 +48,21 @@ public:
     // is untouched. A working copy held by another process fails with ErrorCode::FileInUse.
     Result<void> open(const QString &path, bool compactPrevious);
 
-    // Writes the working copy into the collection file (which must have a path).
+    // Writes the working copy into the collection file (which must have a path). Waits for a
+    // save running in the background first; so do saveAs(), compactFile(), close(), open()
+    // and recover(): never two saves at once.
     Result<void> save();
+
+    // Starts writing the working copy into the collection file on a worker thread and returns
+    // at once; backgroundSaveFinished() reports the end. The worker reads a snapshot of the
+    // working copy through a read-only SQLite connection of its own (this thread's
+    // RecordStore is never used there) while edits go on; the working copy is not replaced.
+    // When no edit was made meanwhile, the collection is unchanged afterwards. Fails at once
+    // when the collection is untitled, nothing is open or a save is already running.
+    Result<void> startBackgroundSave();
+    bool isSavingInBackground() const { return m_background != nullptr; }
+    // Waits until a save running in the background has ended (and reports it).
+    void waitForSave();
     // Copies the working copy, every change included, to `path` and makes it the collection file.
     Result<void> saveAs(const QString &path);
     // Rewrites the collection file compacted (untitled: nothing). A file in the current format
@@ -79,6 +92,8 @@ signals:
     void changedChanged(bool changed);
     // Something was written to the working copy (the application's auto-save listens).
     void edited();
+    // A save started by startBackgroundSave() has ended.
+    void backgroundSaveFinished(const Result<void> &result);
     // A write to the working copy failed (the application shows it).
     void writeFailed(const Error &error);
 
@@ -88,8 +103,13 @@ private:
     // its tree record is damaged.
     static Result<void> prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree);
     Result<void> loadTree();
+    struct BackgroundSave;
+
     // Writes a compacted copy of the working copy in place of `path`, atomically.
     Result<void> writeCompactedCopy(const QString &path);
+    // The same from any thread, reading `workingCopy` through a connection of its own.
+    static Result<void> writeCompactedFile(const QString &workingCopy, const QString &target);
+    void finishBackgroundSave(quint64 id);
     // The file beside the working copy that names the collection while the working copy holds
     // unsaved changes; it lets the next start offer them back after a crash.
     QString sourceNotePath() const { return m_workingCopyPath + QStringLiteral(".unsaved"); }
@@ -103,4 +123,7 @@ private:
     QString m_path = Untitled;
     bool m_changed = false;
     bool m_loading = false;
+    quint64 m_generation = 0; // counts the writes to the working copy
+    quint64 m_lastSaveId = 0;
+    std::unique_ptr<BackgroundSave> m_background;
 };

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,6 +18,14 @@ struct sqlite3_stmt;
 // record, 1 to 32767 the notes' RTF. Every value is bound, never spliced into SQL.
 //
 // One RecordStore is the single open handle on the working copy while a collection is open.
+// The process that opened it holds an exclusive flock(2) lock on the file for as long as it is
+// open, so that a second process (another running copy of the program) is told the file is in
+// use. The database runs in write-ahead-log mode, so that other connections (a save running on
+// a worker thread) may read a consistent snapshot of it while this one keeps writing.
+//
+// A RecordStore belongs to the thread that opened it: SQLite's connection may be used by one
+// thread at a time, and every member checks that the calling thread is that one (a call from
+// any other thread ends the process with a message, rather than risk the file).
 class RecordStore
 {
 public:
@@ -40,13 +49,15 @@ public:
 
     // Opens an existing collection database for reading and writing. Fails with
     // ErrorCode::FileInUse when another process holds it, ErrorCode::InvalidData when the file
-    // is not a collection (no table "Quillmark" with "UID" and "Data").
-    static Result<std::unique_ptr<RecordStore>> open(const QString &path);
+    // is not a collection (no table "Quillmark" with "UID" and "Data"). `lockedFd`: a
+    // descriptor of the file on which the caller already holds the flock(2) lock (it is
+    // duplicated, not taken over); -1: the store takes the lock itself.
+    static Result<std::unique_ptr<RecordStore>> open(const QString &path, int lockedFd = -1);
 
     // Creates a new, empty collection database at `path` (which must not exist or be an empty
-    // file) with the
-    // table and the records 0 ("empty"), -1 ("1.00") and 1 (NULL), and opens it.
-    static Result<std::unique_ptr<RecordStore>> create(const QString &path);
+    // file) with the table and the records 0 ("empty"), -1 ("1.00") and 1 (NULL), and opens
+    // it. `lockedFd` as for open().
+    static Result<std::unique_ptr<RecordStore>> create(const QString &path, int lockedFd = -1);
 
     QString path() const { return m_path; }
 
@@ -75,7 +86,9 @@ public:
     // returns; on failure `destination` is deleted.
     Result<void> compactInto(const QString &destination);
 
-    // Compacts the closed database file `source` into the new file `destination`.
+    // Compacts the database file `source` into the new file `destination` through a
+    // read-only connection of its own. `source` may be a working copy that a RecordStore of
+    // this or another thread keeps writing: the copy is a consistent snapshot of it.
     static Result<void> compactFile(const QString &source, const QString &destination);
     // False when compacting the closed database file `path` would not change what it holds:
     // a file in this program's current format (its application id, a rollback journal, so
@@ -89,13 +102,19 @@ public:
     static Result<void> removeCompanionFiles(const QString &path);
 
 private:
-    RecordStore(sqlite3 *db, const QString &path);
+    RecordStore(sqlite3 *db, const QString &path, int lockFd);
+    // Takes the flock(2) lock on `path` (or duplicates `lockedFd`); the descriptor or an error.
+    static Result<int> lockFile(const QString &path, int lockedFd);
+    // Ends the process when called from any thread but the one that opened the store.
+    void checkThread(const char *what) const;
     Result<void> prepare();
     Result<void> writeRecord(int uid, const QByteArray &data);
     Error lastError(const QString &what) const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    int m_lockFd = -1;
+    std::thread::id m_thread;
     sqlite3_stmt *m_select = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;

@@ -10,6 +10,8 @@
 #include "common/filestate.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,16 @@
 #include <sys/resource.h>
 
 using Answer = CollectionCommands::Answer;
+
+// Runs SQL through the sqlite3 command-line tool, read-only.
+QString sqliteTool(const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), db, sql});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 constexpr auto Opened = CollectionCommands::OpenResult::Opened;
 
 // While alive, no file of this process may grow beyond `bytes` (writes fail with EFBIG
@@ -55,12 +67,12 @@ struct Fixture
     QStringList files;           // answers of the file dialog, in order ("" = cancel)
     QList<Answer> answers;       // answers of questions, in order
     QStringList said;            // every message shown, prefixed by its kind
+    CollectionCommands::Ui ui;
     std::unique_ptr<CollectionCommands> commands;
 
     Fixture()
     {
         store.createDefaults();
-        CollectionCommands::Ui ui;
         ui.warn = [this](const QString &m) { said << "warn: " + m; };
         ui.inform = [this](const QString &m) { said << "inform: " + m; };
         ui.ask = [this](const QString &m, bool withCancel) {
@@ -332,6 +344,63 @@ private slots:
             QCOMPARE(f.said.value(1), "warn: " + requested + " was not opened: the restored changes are still open.");
             QVERIFY(f.collection.isChanged());
         }
+    }
+
+    // "AutoSave" 2: the file follows the changes, saved in the background about once a
+    // second while they keep coming and once after the last; the save question has nothing
+    // to ask.
+    void autoSaveFollowsEveryChange()
+    {
+        Fixture f;
+        f.settings.setInteger(Settings::Key::AutoSave, 2);
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        const QString path = f.path("auto.qmk");
+        QVERIFY(f.collection.saveAs(path).ok());
+        QSignalSpy saves(&f.collection, &Collection::backgroundSaveFinished);
+        QElapsedTimer typing;
+        typing.start();
+        int keys = 0;
+        while (typing.elapsed() < 1500) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 key " + QByteArray::number(++keys) + "}").ok());
+            QTest::qWait(20);
+        }
+        const qint64 typedMs = typing.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.collection.isChanged(), 20000);
+        QVERIFY(!f.collection.isSavingInBackground());
+        QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=1"), "{\\rtf1 key " + QString::number(keys) + "}");
+        QVERIFY(saves.count() >= 1);
+        QVERIFY2(saves.count() <= typedMs / 900 + 2, qPrintable(QStringLiteral("%1 saves for %2 keys").arg(saves.count()).arg(keys)));
+        QVERIFY(f.said.isEmpty());
+
+        // A change and at once the exit: saved, not asked about.
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 last}").ok());
+        f.commands->setClosingDown(true);
+        QVERIFY(f.commands->askSaveChanges());
+        QVERIFY(f.said.isEmpty());
+        QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 last}"));
+    }
+
+    // A collection file deleted while "AutoSave" 2 is on is asked about once (Save As), not
+    // on every change.
+    void autoSaveAsksOnceAboutAVanishedFile()
+    {
+        Fixture f;
+        f.settings.setInteger(Settings::Key::AutoSave, 2);
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        const QString path = f.path("vanishing.qmk");
+        QVERIFY(f.collection.saveAs(path).ok());
+        QVERIFY(QFile::remove(path));
+        int dialogs = 0;
+        f.ui.chooseFile = [&](bool, const QString &, const QString &) { ++dialogs; return QString(); };
+        f.commands = std::make_unique<CollectionCommands>(f.collection, f.settings, f.recent, f.ui);
+        for (int key = 0; key < 30; ++key) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 key " + QByteArray::number(key) + "}").ok());
+            QTest::qWait(20);
+        }
+        QTest::qWait(1500);
+        QCOMPARE(dialogs, 1);
+        QVERIFY(f.collection.isChanged());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void openAsksAboutUnsavedChangesFirst()

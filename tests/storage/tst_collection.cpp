@@ -498,6 +498,63 @@ private slots:
         QVERIFY(!sqliteTool(path, "SELECT ifnull(Data, 'NULL') FROM Quillmark WHERE UID=1").contains("dropped"));
     }
 
+    // A save in the background reads a snapshot of the working copy through a connection of
+    // its own while this thread keeps writing through the store: each saved file is a complete
+    // collection, never two saves run at once, and the collection counts as saved only when no
+    // write came after the snapshot. (A use of the store from the worker would end the
+    // process: see tst_savecrash.)
+    void backgroundSaveWhileEditing()
+    {
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.open({}, false).ok());
+        for (int uid = 2; uid <= 30; ++uid)
+            tree.addNode({}, -1, NoteTreeModel::keyForUid(uid), QStringLiteral("n%1").arg(uid), 1);
+        for (int uid = 1; uid <= 30; ++uid)
+            QVERIFY(c.writeNote(uid, "{\\rtf1 start}" + QByteArray(20000, 's')).ok());
+        const QString path = m_dir.filePath(QStringLiteral("background.qmk"));
+        QFile::remove(path);
+        QVERIFY(c.saveAs(path).ok());
+        QList<bool> finished;
+        connect(&c, &Collection::backgroundSaveFinished, this, [&](const Result<void> &r) { finished << r.ok(); });
+
+        int editsDuringSaves = 0;
+        QByteArray last;
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(c.writeNote(1 + round, "{\\rtf1 before " + QByteArray::number(round) + "}").ok());
+            QVERIFY(c.startBackgroundSave().ok());
+            QVERIFY(c.isSavingInBackground());
+            QVERIFY(!c.startBackgroundSave().ok()); // never two at once
+            int edits = 0;
+            while (c.isSavingInBackground() && edits < 5000) {
+                last = "{\\rtf1 round " + QByteArray::number(round) + " edit " + QByteArray::number(edits) + "}" + QByteArray(20000, 'e');
+                QVERIFY(c.writeNote(1 + edits % 30, last).ok());
+                ++edits;
+                QCoreApplication::processEvents();
+            }
+            c.waitForSave();
+            QCOMPARE(finished.size(), round + 1);
+            QVERIFY(finished.last());
+            QCOMPARE(c.isChanged(), edits > 0);
+            editsDuringSaves += edits;
+            QCOMPARE(sqliteTool(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+            QCOMPARE(sqliteTool(path, "SELECT count(*) FROM Quillmark WHERE UID BETWEEN 1 AND 30 AND (Data LIKE '{\\rtf1 %')"),
+                     QStringLiteral("30"));
+            QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=" + QString::number(1 + round)).startsWith(QStringLiteral("{\\rtf1 ")));
+        }
+        QVERIFY2(editsDuringSaves > 0, "no edit happened while a save ran");
+        // A last save after the last edit: the file holds everything.
+        QVERIFY(c.startBackgroundSave().ok());
+        c.waitForSave();
+        QVERIFY(!c.isChanged());
+        for (int uid = 1; uid <= 30; ++uid)
+            QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=" + QString::number(uid)).toUtf8(),
+                     c.records()->read(uid)->data);
+        // The working copy was never replaced under the store: it is still the one open.
+        QVERIFY(c.writeNote(1, "{\\rtf1 still open}").ok());
+        QVERIFY(c.close().ok());
+    }
+
     void copiesFilesInChunksExactly_data()
     {
         QTest::addColumn<int>("size");

@@ -101,6 +101,18 @@ private slots:
             QVERIFY(name.startsWith(QStringLiteral("big.qmk.saving-")));
     }
 
+    // The working copy's connection belongs to the thread that opened it: a call from any other
+    // thread ends the process before SQLite is touched.
+    void recordStoreRefusesOtherThreads()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(Helper, {QStringLiteral("--other-thread"), dir.filePath(QStringLiteral("curdb.tmp"))});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(p.readAllStandardError().contains("from a thread that does not own it"), "no message");
+    }
+
     // A save killed half-way leaves its temporary files; the next open or save removes them,
     // except those a running copy still holds.
     void leftoversOfKilledSavesAreRemoved()
