@@ -12,6 +12,7 @@
 #include "editor/richtextbox.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
+#include "settings/systemcolours.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
@@ -113,7 +114,7 @@ bool Application::start()
     // Once the window shows what was opened: the collection the command line asked for is not
     // dropped without a word, whether the restored changes kept it from opening or it does not
     // exist.
-    const QString requested = m_commandLine.startHidden ? QString() : m_commandLine.text.trimmed();
+    const QString requested = m_commandLine.path.trimmed();
     QTimer::singleShot(0, this, [this, restored, path, requested] {
         if (restored && !path.isEmpty())
             m_collectionCommands->openAfterRestore(path);
@@ -164,7 +165,8 @@ void Application::wire()
             defaults.fontName = m_settings->text(Key::FontName);
             defaults.fontSize = m_settings->number(Key::FontSize);
             if (m_settings->isOn(Key::UseCustomTextColors))
-                defaults.textColor = m_settings->colour(Key::TextAreaForeColor);
+                defaults.textColor = SystemColours::toPlainNumber(m_settings->colour(Key::TextAreaForeColor),
+                                                                  QApplication::palette(m_textArea));
             return defaults;
         });
     connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
@@ -220,6 +222,7 @@ void Application::wire()
         refreshRecentMenu();
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
+    connect(&m_handoff, &InstanceHandoff::collectionMissing, m_collectionCommands.get(), &CollectionCommands::reportMissing);
     // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
     // closing: opening another collection under them would pull the ground from under them.
     m_handoff.setPollGate([this] {
@@ -255,8 +258,9 @@ void Application::applySettings()
     m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
     m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
     if (m_settings->isOn(Key::UseCustomTextColors)) {
+        // A system colour (as settings files from other systems hold) is the palette's.
         if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
-            m_textArea->setBackColor(*colour);
+            m_textArea->setBackColor(SystemColours::toPlainNumber(*colour, QApplication::palette(m_textArea)));
     }
     QFont treeFont = m_window->treeView()->font();
     const double size = m_settings->number(Key::TreeFontSize);
@@ -338,8 +342,10 @@ void Application::shutDown()
     else if (!m_window->isMinimized())
         m_settings->setOn(Key::MainWindowWasMaximized, false);
     m_window->setPlacementTracking(false);
-    m_window->showNormal();
+    // The normal window's position, taken before leaving the maximised state: until the
+    // window manager has answered, a window just set normal still sits where it was maximised.
     m_window->savePlacement(true);
+    m_window->showNormal();
     m_window->hide();
 
     m_handoff.stopPolling();

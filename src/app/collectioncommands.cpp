@@ -8,7 +8,9 @@
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
@@ -36,16 +38,16 @@ CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
     };
     ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
     ui.chooseFile = [owner](bool forSaving, const QString &folder, const QString &name) {
-        // Before any collection was saved or opened through a dialog, start in the documents.
-        const QString start = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
+        const DialogStart start = dialogStart(folder, name, forSaving);
         QFileDialog dialog(owner, forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection"),
-                           start);
+                           start.folder);
         dialog.setNameFilter(Filter);
-        dialog.selectFile(name);
+        dialog.selectFile(start.name);
         if (forSaving) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            // The program asks its own question about replacing a file, and adds no extension.
+            // The program asks its own question about replacing a file (after adding ".qmk" to a
+            // name typed without an extension).
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -56,6 +58,23 @@ CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
         return dialog.selectedFiles().constFirst();
     };
     return ui;
+}
+
+CollectionCommands::DialogStart CollectionCommands::dialogStart(const QString &folder, const QString &name, bool forSaving)
+{
+    // A folder that exists: the one used last, else the documents, else the home folder (a
+    // folder that does not exist would end up as the proposed file name).
+    DialogStart start;
+    for (const QString &candidate : {folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            start.folder = candidate;
+            break;
+        }
+    }
+    start.name = name;
+    if (forSaving)
+        start.name = (name.trimmed().isEmpty() ? QStringLiteral("Notes") : name) + QStringLiteral(".qmk");
+    return start;
 }
 
 CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
@@ -124,7 +143,7 @@ CollectionCommands::OpenResult CollectionCommands::openCollection(const QString 
         emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
         return OpenResult::HandedOver;
     }
-    m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+    reportOpenFailure(target, result.error());
     // The collection open so far stays open as it was, its changes included.
     if (m_collection.isOpen())
         return OpenResult::Failed;
@@ -135,7 +154,7 @@ CollectionCommands::OpenResult CollectionCommands::openCollection(const QString 
             emit handOffRequested(QString());
             return OpenResult::HandedOver;
         }
-        m_ui.showError(QStringLiteral("Error while opening database."), fresh.error());
+        reportOpenFailure(Collection::Untitled, fresh.error());
         return OpenResult::Failed;
     }
     m_recent.add(m_collection.path());
@@ -154,7 +173,7 @@ bool CollectionCommands::offerLeftOverChanges()
     if (m_ui.ask(question, false) != Answer::Yes)
         return false;
     if (auto r = m_collection.recover(); !r) {
-        m_ui.showError(QStringLiteral("Error while opening database."), r.error());
+        m_ui.showError(QStringLiteral("The unsaved changes to %1 could not be read.").arg(*path), r.error());
         return false;
     }
     m_recent.add(m_collection.path());
@@ -203,6 +222,16 @@ void CollectionCommands::openAfterRestore(const QString &path)
         m_ui.warn(QStringLiteral("%1 was not opened: the restored changes are still open.").arg(path));
 }
 
+void CollectionCommands::reportOpenFailure(const QString &path, const Error &error)
+{
+    // The user's file in plain words; the technical text follows as the box's description.
+    const QString what = path == Collection::Untitled ? QStringLiteral("The new collection") : path;
+    const QString message = error.code == ErrorCode::NotACollection
+        ? QStringLiteral("%1 is not a Quillmark collection.").arg(what)
+        : QStringLiteral("%1 could not be read.").arg(what);
+    m_ui.showError(message, error);
+}
+
 void CollectionCommands::reportMissing(const QString &path)
 {
     m_ui.warn(QStringLiteral("Cannot find %1").arg(path));
@@ -235,6 +264,7 @@ bool CollectionCommands::saveAs()
         path = m_ui.chooseFile(true, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
         if (path.isEmpty())
             return false;
+        path = withCollectionSuffix(path);
         if (!FileUtil::fileExists(path))
             break;
         // The old file is replaced only once the new one is complete.
@@ -248,6 +278,14 @@ bool CollectionCommands::saveAs()
     if (!FileUtil::fileExists(m_settings.text(Key::DefaultDB)))
         m_settings.setText(Key::DefaultDB, path);
     return true;
+}
+
+QString CollectionCommands::withCollectionSuffix(const QString &path)
+{
+    // "notes" becomes "notes.qmk"; "notes.old" and "notes.qmk" stay as typed.
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".qmk");
 }
 
 void CollectionCommands::rememberDialogFolder(const QString &path)
@@ -265,7 +303,7 @@ void CollectionCommands::newCollection()
     // The collection open so far is not compacted: it is left as it was saved.
     auto result = m_collection.open(Collection::Untitled, false);
     if (!result) {
-        m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+        reportOpenFailure(Collection::Untitled, result.error());
         return;
     }
     m_recent.add(m_collection.path());
@@ -274,9 +312,6 @@ void CollectionCommands::newCollection()
 
 void CollectionCommands::openWithDialog()
 {
-    // Unsaved changes are asked about first, as New Collection does, instead of being dropped.
-    if (!askSaveChanges())
-        return;
     QString path;
     while (true) {
         path = m_ui.chooseFile(false, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
@@ -286,6 +321,10 @@ void CollectionCommands::openWithDialog()
             break;
         m_ui.warn(QStringLiteral("File does not exist!"));
     }
+    // Unsaved changes are asked about once a file was chosen (cancelling the dialog asks
+    // nothing), as New Collection does, instead of being dropped.
+    if (!askSaveChanges())
+        return;
     openCollection(path);
     rememberDialogFolder(path);
 }

@@ -44,6 +44,21 @@ public:
 
     static inline const QString Filter = QStringLiteral("Quillmark Database (*.qmk)");
 
+    // Where the collection file dialogs start: a folder that exists (`folder`, the one used
+    // last, else the documents folder, else the home folder) and the file name proposed (for
+    // saving: `name`, the name used last, or "Notes" before any, with ".qmk"; for opening:
+    // `name` as it is).
+    struct DialogStart
+    {
+        QString folder;
+        QString name;
+    };
+    static DialogStart dialogStart(const QString &folder, const QString &name, bool forSaving);
+
+    // The name Save As writes: `path` with ".qmk" added when its file name has no extension,
+    // so that the file shows in the dialogs' filter; otherwise `path` as it is.
+    static QString withCollectionSuffix(const QString &path);
+
     CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
                        QObject *parent = nullptr);
 
@@ -108,6 +123,9 @@ private:
     bool startAutoSave();
     void autoSaveFinished(const Result<void> &result);
     bool writeFailed(const Result<void> &result, const QString &target);
+    // "<path> is not a Quillmark collection." or "<path> could not be read.", with the
+    // technical text as the error box's description.
+    void reportOpenFailure(const QString &path, const Error &error);
 
     Collection &m_collection;
     Settings &m_settings;

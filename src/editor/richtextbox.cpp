@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/richtextbox.h"
 
+#include "app/inputfile.h"
+
+#include "editor/htmlpaste.h"
 #include "editor/linkdetector.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
+#include "export/rtftohtml.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -447,12 +451,11 @@ int RichTextBox::find(const QString &text, int start, int options)
 
 Result<void> RichTextBox::loadFile(const QString &path, int type)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError(file, path);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fileError(file, path);
+    // Binary files are refused and the size is limited: see InputFile.
+    const Result<QByteArray> read = InputFile::read(path);
+    if (!read)
+        return read.error();
+    const QByteArray &data = read.value();
     if (type != TextFile && RtfReader::looksLikeRtf(data)) {
         setTextRTF(data);
     } else {
@@ -544,11 +547,13 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
     for (const char *type : rtfMimeTypes)
         if (source->hasFormat(QLatin1String(type)))
             return true;
-    return source->hasText();
+    return source->hasHtml() || source->hasText();
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
+    // RTF first (other word processors, this program), then HTML (web pages, mail), then
+    // plain text. Pictures are never taken.
     for (const char *type : rtfMimeTypes) {
         const QByteArray rtf = source->data(QLatin1String(type));
         if (!rtf.isEmpty() && RtfReader::looksLikeRtf(rtf)) {
@@ -557,7 +562,14 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
             return;
         }
     }
-    // Plain text only: pictures and markup are not taken.
+    if (source->hasHtml()) {
+        const QByteArray rtf = HtmlPaste::toRtf(source->html(), currentCharFormat().font().resolve(document()->defaultFont()));
+        if (!rtf.isEmpty()) {
+            setSelRTF(rtf);
+            ensureCursorVisible();
+            return;
+        }
+    }
     if (source->hasText()) {
         setSelText(source->text());
         ensureCursorVisible();
@@ -566,13 +578,19 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const
 {
+    // Plain text, RTF under both its names, and the HTML fragment the note exports (for web
+    // mail and other programs that take HTML).
     auto *data = new QMimeData;
     QString plain = textCursor().selectedText();
     plain.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     plain.replace(QChar::LineSeparator, QLatin1Char('\n'));
     plain.remove(QChar::ObjectReplacementCharacter);
     data->setText(plain);
-    data->setData(QStringLiteral("text/rtf"), selRTF());
+    const QByteArray rtf = selRTF();
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    data->setData(QStringLiteral("application/rtf"), rtf);
+    data->setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>")
+                  + RtfToHtml::convertRtf(rtf) + QStringLiteral("</body></html>"));
     return data;
 }
 

@@ -185,8 +185,13 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
         return temp.error();
     const QString candidate = temp.value().path();
     Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), temp.value(), tree);
-    if (!result)
-        return result;
+    if (!result) {
+        // The failure is told about the user's file, not the copy that was being checked.
+        Error error = result.error();
+        if (fromFile)
+            error.description.replace(candidate, target);
+        return error;
+    }
 
     m_store.reset();
     if (compactPrevious) {
@@ -325,10 +330,15 @@ Result<void> Collection::writeCompactedFile(const QString &workingCopy, const QS
     auto temp = OwnedTempFile::create(target, OwnedTempFile::Saving);
     if (!temp)
         return temp.error();
-    if (auto r = RecordStore::compactFile(workingCopy, temp.value().path()); !r)
-        return r;
-    if (auto r = replaceFile(temp.value().path(), target); !r)
-        return r;
+    Result<void> result = RecordStore::compactFile(workingCopy, temp.value().path());
+    if (result)
+        result = replaceFile(temp.value().path(), target);
+    if (!result) {
+        // Told about the user's file, not the temporary one beside it.
+        Error error = result.error();
+        error.description.replace(temp.value().path(), target);
+        return error;
+    }
     temp.value().release();
     return {};
 }

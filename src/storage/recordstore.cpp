@@ -29,7 +29,8 @@ constexpr int ReaderBusyTimeoutMs = 10000;
 Error sqliteError(sqlite3 *db, int rc, const QString &what)
 {
     const int code = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? ErrorCode::FileInUse
-                     : (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT ? ErrorCode::InvalidData
+                     : (rc & 0xff) == SQLITE_NOTADB ? ErrorCode::NotACollection
+                     : (rc & 0xff) == SQLITE_CORRUPT ? ErrorCode::InvalidData
                      : (rc & 0xff) == SQLITE_CANTOPEN ? ErrorCode::FileNotFound
                      : (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM ? ErrorCode::PermissionDenied
                                                                                      : ErrorCode::Database;
@@ -252,7 +253,7 @@ Result<void> RecordStore::prepare()
             return lastError(QStringLiteral("Cannot read %1").arg(m_path));
     }
     if (!hasUid || !hasData)
-        return Error{ErrorCode::InvalidData, QStringLiteral("%1 is not a Quillmark collection").arg(m_path)};
+        return Error{ErrorCode::NotACollection, QStringLiteral("%1 has no table \"Quillmark\" with the fields \"UID\" and \"Data\"").arg(m_path)};
     // A collection written by another tool may keep UID as a plain column: index it so that a
     // record lookup is not a table scan.
     if (!uidIsKey)

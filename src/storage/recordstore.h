@@ -48,8 +48,9 @@ public:
     RecordStore &operator=(const RecordStore &) = delete;
 
     // Opens an existing collection database for reading and writing. Fails with
-    // ErrorCode::FileInUse when another process holds it, ErrorCode::InvalidData when the file
-    // is not a collection (no table "Quillmark" with "UID" and "Data"). `lockedFd`: a
+    // ErrorCode::FileInUse when another process holds it, ErrorCode::NotACollection when the
+    // file is no database or has no table "Quillmark" with "UID" and "Data",
+    // ErrorCode::InvalidData when the database is damaged. `lockedFd`: a
     // descriptor of the file on which the caller already holds the flock(2) lock (it is
     // duplicated, not taken over); -1: the store takes the lock itself.
     static Result<std::unique_ptr<RecordStore>> open(const QString &path, int lockedFd = -1);

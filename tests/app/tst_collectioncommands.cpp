@@ -20,11 +20,11 @@
 
 using Answer = CollectionCommands::Answer;
 
-// Runs SQL through the sqlite3 command-line tool, read-only.
-QString sqliteTool(const QString &db, const QString &sql)
+// Runs SQL through the sqlite3 command-line tool (read-only unless asked otherwise).
+QString sqliteTool(const QString &db, const QString &sql, bool readOnly = true)
 {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), db, sql});
+    p.start(QStringLiteral("sqlite3"), readOnly ? QStringList{QStringLiteral("-readonly"), db, sql} : QStringList{db, sql});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -67,6 +67,7 @@ struct Fixture
     QStringList files;           // answers of the file dialog, in order ("" = cancel)
     QList<Answer> answers;       // answers of questions, in order
     QStringList said;            // every message shown, prefixed by its kind
+    QList<Error> errors;         // the failures of the error boxes shown
     CollectionCommands::Ui ui;
     std::unique_ptr<CollectionCommands> commands;
 
@@ -79,7 +80,10 @@ struct Fixture
             said << QStringLiteral("ask%1: ").arg(withCancel ? "3" : "2") + m;
             return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
         };
-        ui.showError = [this](const QString &m, const Error &e) { said << QStringLiteral("error %1: ").arg(e.code) + m; };
+        ui.showError = [this](const QString &m, const Error &e) {
+            said << QStringLiteral("error %1: ").arg(e.code) + m;
+            errors << e;
+        };
         ui.chooseFile = [this](bool, const QString &, const QString &) { return files.isEmpty() ? QString() : files.takeFirst(); };
         commands = std::make_unique<CollectionCommands>(collection, settings, recent, ui);
     }
@@ -113,12 +117,104 @@ private slots:
         f.settings.setText(Settings::Key::DefaultDB, broken);
         QCOMPARE(f.commands->openCollection(QString()), CollectionCommands::OpenResult::Failed);
         QCOMPARE(f.said.size(), 1);
-        QVERIFY(f.said.first().endsWith(QStringLiteral(": Error while opening database.")));
+        QCOMPARE(f.said.first(), "error 3343: " + broken + " is not a Quillmark collection.");
         QVERIFY(f.collection.isOpen());
         QVERIFY(f.collection.isUntitled());
         QFile file(broken);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("this is not a collection"));
+    }
+
+    // A collection that cannot be opened is reported by the user's file, in plain words; the
+    // technical text follows as the description and names that file, never the working copy.
+    void openFailureNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("text file") << "text" << "is not a Quillmark collection." << "file is not a database";
+        QTest::newRow("other database") << "other" << "is not a Quillmark collection." << "no table \"Quillmark\"";
+        QTest::newRow("damaged tree record") << "tree" << "could not be read." << "\"k0\"";
+        QTest::newRow("truncated collection") << "half" << "could not be read." << "malformed";
+    }
+    void openFailureNamesTheFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, description);
+        Fixture f;
+        const QString path = f.path("trouble.qmk");
+        if (kind == "text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("these are not notes\n");
+        } else if (kind == "other") {
+            sqliteTool(path, "CREATE TABLE Other (a); INSERT INTO Other VALUES (1);", false);
+        } else if (kind == "tree") {
+            sqliteTool(path, "CREATE TABLE Quillmark (UID INTEGER PRIMARY KEY, Data TEXT);"
+                             "INSERT INTO Quillmark VALUES (0, 'k0' || char(31) || 'A' || char(31) || '1' || char(31) || '0' || char(29));",
+                       false);
+        } else {
+            QCOMPARE(f.commands->openCollection(Collection::Untitled), Opened);
+            for (int uid = 1; uid <= 50; ++uid)
+                QVERIFY(f.collection.writeNote(uid, QByteArray(4000, 'x')).ok());
+            const QString whole = f.path("whole.qmk");
+            QVERIFY(f.collection.saveAs(whole).ok());
+            QFile in(whole);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            const QByteArray bytes = in.readAll();
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes.left(bytes.size() / 2));
+        }
+        f.said.clear();
+        f.commands->openCollection(path);
+        QCOMPARE(f.said.size(), 1);
+        QVERIFY2(f.said.first().endsWith(": " + path + " " + message), qPrintable(f.said.first()));
+        QVERIFY2(f.errors.last().description.contains(description), qPrintable(f.errors.last().description));
+        QVERIFY2(!f.errors.last().description.contains("curdb.tmp"), qPrintable(f.errors.last().description));
+    }
+
+    // The first Save As proposes a sensible name with the extension in a folder that exists:
+    // a folder that is missing must not become the proposed file name.
+    void dialogStartsInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("folder"); // "@" stands for an existing folder
+        QTest::addColumn<bool>("documents"); // the documents folder exists
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("forSaving");
+        QTest::addColumn<QString>("startFolder"); // "@", "documents" or "home"
+        QTest::addColumn<QString>("startName");
+        QTest::newRow("first Save As, no documents folder") << "" << false << "" << true << "home" << "Notes.qmk";
+        QTest::newRow("first Save As") << "" << true << "" << true << "documents" << "Notes.qmk";
+        QTest::newRow("last folder gone") << "/no/such/folder/" << false << "diary" << true << "home" << "diary.qmk";
+        QTest::newRow("last folder and name") << "@" << true << "diary" << true << "@" << "diary.qmk";
+        QTest::newRow("open, first time") << "" << false << "" << false << "home" << "";
+        QTest::newRow("open, last folder") << "@" << false << "diary" << false << "@" << "diary";
+    }
+    void dialogStartsInAFolderThatExists()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, documents);
+        QFETCH(QString, name);
+        QFETCH(bool, forSaving);
+        QFETCH(QString, startFolder);
+        QFETCH(QString, startName);
+        QTemporaryDir home, other;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        if (documents)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        folder.replace(QLatin1String("@"), other.path());
+        const auto start = CollectionCommands::dialogStart(folder, name, forSaving);
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        const QString expected = startFolder == "@" ? other.path()
+            : startFolder == "documents"            ? home.filePath(QStringLiteral("Documents"))
+                                                    : home.path();
+        QCOMPARE(QDir(start.folder).canonicalPath(), QDir(expected).canonicalPath());
+        QCOMPARE(start.name, startName);
     }
 
     void saveAsAsksBeforeReplacingAndRemembersTheFolder()
@@ -130,24 +226,44 @@ private slots:
         f.settings.setText(Settings::Key::DefaultDB, QString());
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Changed"));
 
-        // No brings the dialog back; the second choice has no extension and is kept as typed.
-        f.files = QStringList{existing, f.path("plain")};
+        // A name typed without an extension gets ".qmk", also for the question about replacing:
+        // "taken" is the existing "taken.qmk". No brings the dialog back.
+        f.files = QStringList{f.path("taken"), f.path("plain")};
         f.answers = {Answer::No};
         QVERIFY(f.commands->saveAs());
         QCOMPARE(f.said, QStringList{"ask2: Do you want to overwrite this file?"});
-        QCOMPARE(f.collection.path(), f.path("plain"));
-        QVERIFY(QFileInfo::exists(f.path("plain")));
+        QCOMPARE(f.collection.path(), f.path("plain.qmk"));
+        QVERIFY(QFileInfo::exists(f.path("plain.qmk")));
+        QVERIFY(!QFileInfo::exists(f.path("plain")));
         QVERIFY(!f.collection.isChanged());
         QCOMPARE(f.settings.text(Settings::Key::LastDBSaveFile), QStringLiteral("plain"));
         QCOMPARE(f.settings.text(Settings::Key::LastDBSaveDir), f.dir.path() + '/');
         // The first collection saved without a valid default becomes the default.
-        QCOMPARE(f.settings.text(Settings::Key::DefaultDB), f.path("plain"));
-        QCOMPARE(f.recent.path(1), f.path("plain"));
+        QCOMPARE(f.settings.text(Settings::Key::DefaultDB), f.path("plain.qmk"));
+        QCOMPARE(f.recent.path(1), f.path("plain.qmk"));
 
         // Cancelling the dialog saves nothing and says nothing.
         f.said.clear();
         QVERIFY(!f.commands->saveAs());
         QVERIFY(f.said.isEmpty());
+    }
+
+    void collectionSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "/home/u/notes" << "/home/u/notes.qmk";
+        QTest::newRow("dot in the folder only") << "/home/u/v1.2/notes" << "/home/u/v1.2/notes.qmk";
+        QTest::newRow("blanks") << "/home/u/My Notes" << "/home/u/My Notes.qmk";
+        QTest::newRow(".qmk") << "/home/u/notes.qmk" << "/home/u/notes.qmk";
+        QTest::newRow("other extension") << "/home/u/notes.old" << "/home/u/notes.old";
+        QTest::newRow("hidden name") << "/home/u/.notes" << "/home/u/.notes";
+    }
+    void collectionSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QCOMPARE(CollectionCommands::withCollectionSuffix(typed), written);
     }
 
     void saveQuestion_data()
@@ -224,7 +340,10 @@ private slots:
         QVERIFY(f.collection.writeNote(1, "{\\rtf1 typed}").ok());
 
         f.answers = {Answer::Yes};
-        f.files = untitled ? QStringList{QString()} : QStringList{other};
+        // Open chooses the file first; the Save As of an untitled collection then is cancelled.
+        f.files = untitled ? QStringList{QString()} : QStringList();
+        if (action == "open")
+            f.files.prepend(other);
         {
             std::optional<FileSizeLimit> limit;
             if (!untitled)
@@ -403,7 +522,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    void openAsksAboutUnsavedChangesFirst()
+    // Open asks about unsaved changes once a file was chosen: a cancelled dialog asks nothing.
+    void openAsksAboutUnsavedChangesAfterTheChoice()
     {
         Fixture f;
         QCOMPARE(f.commands->openCollection(QString()), Opened);
@@ -411,10 +531,17 @@ private slots:
         QVERIFY(f.collection.saveAs(other).ok());
         QVERIFY(f.collection.saveAs(f.path("first.qmk")).ok());
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Unsaved"));
+
+        f.files = QStringList{QString()};
+        f.commands->openWithDialog();
+        QVERIFY(f.said.isEmpty());
+        QCOMPARE(f.collection.path(), f.path("first.qmk"));
+        QVERIFY(f.collection.isChanged());
+
         f.answers = {Answer::Yes};
         f.files = QStringList{f.path("missing.qmk"), other};
         f.commands->openWithDialog();
-        QCOMPARE(f.said, (QStringList{"ask2: Current collection has been changed. Save changes?", "warn: File does not exist!"}));
+        QCOMPARE(f.said, (QStringList{"warn: File does not exist!", "ask2: Current collection has been changed. Save changes?"}));
         QCOMPARE(f.collection.path(), other);
         // The answer Yes saved the first collection before the other one was opened.
         NoteTreeModel check;
@@ -423,8 +550,8 @@ private slots:
         QCOMPARE(check.text(check.firstRoot()), QStringLiteral("Unsaved"));
     }
 
-    // Saving an untitled collection at the save question reorders the list (here: saved over a
-    // listed file): the entry the user chose is still the one opened.
+    // Saving an untitled collection at the save question reorders the list (here: a new file
+    // enters it first): the entry the user chose is still the one opened.
     void recentEntryOpensTheChosenFileAfterSaveAs()
     {
         Fixture f;
@@ -433,14 +560,14 @@ private slots:
         QVERIFY(f.collection.saveAs(f.path("a.qmk")).ok());
         f.recent.add(f.path("b.qmk"));
         f.recent.add(f.path("a.qmk"));
-        QCOMPARE(f.commands->openCollection(QString()), Opened); // untitled again
+        QCOMPARE(f.commands->openCollection(QString()), Opened); // untitled again, which is no entry
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
-        QCOMPARE(f.recent.path(3), f.path("b.qmk"));
-        f.answers = {Answer::Yes, Answer::Yes}; // save, then replace a.qmk
-        f.files = QStringList{f.path("a.qmk")};
-        f.commands->openRecent(3);
+        QCOMPARE(f.recent.paths().mid(0, 3), (QStringList{f.path("a.qmk"), f.path("b.qmk"), QString()}));
+        f.answers = {Answer::Yes}; // save, as the new c.qmk
+        f.files = QStringList{f.path("c.qmk")};
+        f.commands->openRecent(2);
         QCOMPARE(f.collection.path(), f.path("b.qmk"));
-        QCOMPARE(f.recent.path(1), f.path("b.qmk"));
+        QCOMPARE(f.recent.paths().mid(0, 3), (QStringList{f.path("b.qmk"), f.path("c.qmk"), f.path("a.qmk")}));
     }
 
     void setDefaultAndDeletedRecentEntry()
@@ -455,7 +582,12 @@ private slots:
         QCOMPARE(f.said.takeFirst(), QStringLiteral("inform: This collection will be automatically opened at the next program startup."));
         QCOMPARE(f.settings.text(Settings::Key::DefaultDB), saved);
 
+        // A listed file deleted since it was entered.
+        QVERIFY(f.collection.saveAs(f.path("deleted.qmk")).ok());
         f.recent.add(f.path("deleted.qmk"));
+        QVERIFY(f.collection.saveAs(saved).ok());
+        QVERIFY(QFile::remove(f.path("deleted.qmk")));
+        QCOMPARE(f.recent.path(1), f.path("deleted.qmk"));
         f.commands->openRecent(1);
         QCOMPARE(f.said.size(), 1);
         QVERIFY(f.said.first().endsWith(QStringLiteral(": Sorry, this project was deleted.")));

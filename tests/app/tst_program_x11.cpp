@@ -12,20 +12,6 @@ using namespace ProgramTest;
 
 namespace {
 
-// The main window of process `pid` once it is visible ("" after the timeout).
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // The file's SQLite page count; a compacted file has no free pages.
 QByteArray freePages(const QString &path)
 {
@@ -35,28 +21,6 @@ QByteArray freePages(const QString &path)
     return sqlite.readAllStandardOutput().trimmed();
 }
 
-// Clicks into the text area (the right part of the window) and types `text`; true once the
-// change has reached the working copy (every change is written at once, into its log).
-bool typeIntoNote(const Home &home, const QString &window, const QString &text)
-{
-    const QString wal = home.workingCopy() + QStringLiteral("-wal");
-    const qint64 before = QFileInfo(wal).size();
-    if (!clickInto(window, 0.75, 0.5)
-        || !runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        if (QFileInfo(wal).size() > before)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-// The main window's title in this process; the message boxes are titled "Quillmark" alone.
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-const QString BoxTitle = QStringLiteral("^Quillmark$");
 
 } // namespace
 
@@ -343,6 +307,36 @@ private slots:
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(FileState::of(collection), before);
         QCOMPARE(records(collection), recordsBefore);
+    }
+
+    // A collection named on the command line, or handed over by a second start, that does not
+    // exist is not passed over in silence: a warning says so (the default collection opens,
+    // or the running one stays).
+    void missingCollectionIsReported()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString missing = files.filePath(QStringLiteral("Gone.qmk"));
+        QProcess *p = home.start({missing});
+        const QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no warning for the missing file at start");
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
+
+        QProcess *again = home.start({missing});
+        QVERIFY(again->waitForFinished(10000));
+        QCOMPARE(again->exitCode(), 0);
+        const QString handedOver = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!handedOver.isEmpty(), "no warning for the missing file handed over");
+        QVERIFY(sendKeys(handedOver, {QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QVERIFY(!QFileInfo::exists(home.markerFile()));
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
     }
 
     // After a kill with unsaved changes to one collection, a start that names another one offers
