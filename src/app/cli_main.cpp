@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quillmark-cli: converts a note file the way the program's own export does.
+// quillmark-cli: converts a note file the way the program's own export does, or exports a
+// whole collection (see CliExport).
 //   quillmark-cli convert --to rtf|txt|html IN [-o OUT]
 // IN (RTF or plain text, "-" for standard input) is read by the rich-text box (LoadFile); the
 // output is what Save As RTF, Save As text or the HTML conversion write. Without -o, or with
 // -o -, the output goes to standard output.
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
+#include "app/cliexport.h"
 #include "app/outputfile.h"
 #include "editor/richtextbox.h"
 #include "export/rtftohtml.h"
@@ -19,10 +21,13 @@ namespace {
 
 const char *const Usage =
     "usage: quillmark-cli convert --to rtf|txt|html IN [-o OUT]\n"
+    "       quillmark-cli export COLLECTION.qmk [-o OUT.html] [--full-path] [--heading H1..H6]\n"
     "\n"
     "Converts the note file IN (RTF or plain text; - for standard input) the way Quillmark's\n"
     "own export does: rtf and txt as Save As RTF and Save As text write them (text as UTF-8\n"
-    "with CR LF), html as the note's HTML fragment.\n"
+    "with CR LF), html as the note's HTML fragment. export writes every note of the\n"
+    "collection as one document, as the program's Print & Export does; the collection file is\n"
+    "only read.\n"
     "\n"
     "  --to FORMAT  rtf, txt or html\n"
     "  -o OUT       write to OUT instead of standard output (- is standard output); a regular\n"
@@ -69,6 +74,8 @@ int main(int argc, char *argv[])
         std::fputs(Usage, stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    if (!args.isEmpty() && args.first() == QLatin1String("export"))
+        return CliExport::run(args.mid(1));
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
     if (const QString command = args.takeFirst(); command != QLatin1String("convert"))

@@ -55,6 +55,14 @@ public:
     // duplicated, not taken over); -1: the store takes the lock itself.
     static Result<std::unique_ptr<RecordStore>> open(const QString &path, int lockedFd = -1);
 
+    // Opens a collection file for reading only (exports, the command-line tool): nothing is
+    // written to the file or beside it (no lock, journal or index). The file must not change
+    // while it is open; the program replaces collection files by renaming, which leaves an
+    // open file as it was. Only read() works on such a store. Fails with
+    // ErrorCode::FileNotFound, NotACollection (no database, or no table "Quillmark" with
+    // "UID" and "Data") or InvalidData (a damaged database).
+    static Result<std::unique_ptr<RecordStore>> openReadOnly(const QString &path);
+
     // Creates a new, empty collection database at `path` (which must not exist or be an empty
     // file) with the table and the records 0 ("empty"), -1 ("1.00") and 1 (NULL), and opens
     // it. `lockedFd` as for open().
