@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,30 @@ private slots:
         type(QStringLiteral("kept "));
         QCOMPARE(changed.count(), 5);
         QVERIFY(record(2).data.contains("kept Second"));
+    }
+
+    // A note that cannot be read is reported as a failed read, not as a failed save, and the
+    // box takes no typing that would replace the unread note.
+    void failedReadIsNoSaveFailure()
+    {
+        m_selected = 2;
+        m_controller->showCurrentNote();
+        QVERIFY(!m_box->isReadOnly());
+        QSignalSpy readFailed(m_controller.get(), &NoteEditorController::readFailed);
+        QSignalSpy storeFailed(m_controller.get(), &NoteEditorController::storeFailed);
+        QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
+        // Another connection takes the table away: the store's next read fails.
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {m_store->path(), QStringLiteral("ALTER TABLE Quillmark RENAME TO Gone")});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        m_selected = 3;
+        m_controller->showCurrentNote();
+        QCOMPARE(readFailed.count(), 1);
+        QVERIFY(m_box->isReadOnly());
+        type(QStringLiteral("x"));
+        QCOMPARE(storeFailed.count(), 0);
+        QCOMPARE(changed.count(), 0);
     }
 
     void noteWithoutRecordKeepsTheBox()
