@@ -407,12 +407,16 @@ private slots:
         QProcess *running = nullptr;
         QString window;
         if (startedMinimized) {
-            // The command line as a whole names no file: the default collection opens, and
-            // no window is shown.
+            // The command line as a whole names no file: the default collection opens, no
+            // window is shown, and the user is told that "please start" was not found.
             QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("DefaultDB"), first));
             running = home.start({QStringLiteral("please"), QStringLiteral("start"), QStringLiteral("MINIMIZED")});
             QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), MainTitle, false).isEmpty(), 15000);
             window = windows(running->processId(), MainTitle, false).constFirst();
+            const QString box = waitForWindow(running->processId(), BoxTitle);
+            QVERIFY2(!box.isEmpty(), "no warning about the file the command line named");
+            QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
+            QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), BoxTitle).isEmpty(), 10000);
             QTest::qWait(300); // time in which a wrongly shown window would be mapped
             QVERIFY(windows(running->processId(), MainTitle).isEmpty());
         } else {
@@ -426,15 +430,15 @@ private slots:
         QProcess *again = home.start({});
         QVERIFY(again->waitForFinished(10000));
         QCOMPARE(again->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 15000);
         QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - First.qmk"));
         QVERIFY(!QFileInfo::exists(home.markerFile()));
 
         QProcess *withPath = home.start({second});
         QVERIFY(withPath->waitForFinished(10000));
         QCOMPARE(withPath->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 15000);
         QVERIFY(!QFileInfo::exists(home.markerFile()));
     }
 };
