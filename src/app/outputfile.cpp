@@ -93,6 +93,15 @@ Result<void> replace(const QString &target, const QByteArray &data)
 
 namespace OutputFile {
 
+bool writesInPlace(const QString &target)
+{
+    const QString absolute = QFileInfo(target).absoluteFilePath();
+    if (absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/")))
+        return true;
+    struct stat st {};
+    return ::stat(QFile::encodeName(target).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 Result<void> write(const QString &target, const QByteArray &data)
 {
     if (target == QLatin1String("-")) {
@@ -100,17 +109,11 @@ Result<void> write(const QString &target, const QByteArray &data)
             return failure(QStringLiteral("standard output"), why());
         return {};
     }
-    const QString absolute = QFileInfo(target).absoluteFilePath();
-    if (absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/")))
+    if (writesInPlace(target))
         return writeInto(target, data);
-    struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            errno = EISDIR;
-            return failure(target, why());
-        }
-        if (!S_ISREG(st.st_mode))
-            return writeInto(target, data);
+    if (QFileInfo(target).isDir()) {
+        errno = EISDIR;
+        return failure(target, why());
     }
     return replace(target, data);
 }

@@ -25,4 +25,10 @@ namespace OutputFile {
 // PermissionDenied); a replaced file is then left as it was.
 Result<void> write(const QString &target, const QByteArray &data);
 
+// True when `target` is written into as it is instead of being replaced: a special file that
+// exists (a FIFO, a device, a socket), or any path under /dev/ or /proc/ (/dev/stdout reaches
+// whatever standard output is, a regular file included). Writers that replace files (export
+// included) ask this first.
+bool writesInPlace(const QString &target);
+
 } // namespace OutputFile

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillmark-cli run as a real process on real files.
 
+#include "clirun.h"
 #include "common/filestate.h"
 
 #include <QDir>
@@ -13,32 +14,16 @@
 
 namespace {
 
-const QString cli = QStringLiteral(QM_BINARY_DIR "/src/quillmark-cli");
 const QString fixtures = QStringLiteral(QM_FIXTURES "/cli/");
 
-struct Run
-{
-    int status = -1;
-    QByteArray out, err;
-};
+using CliRun::Run;
+using CliRun::run;
 
-Run run(const QStringList &args, const QString &shellLine = {})
+// `line` run by the shell, with "CLI" standing for the tool.
+Run runShell(const QString &line)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool must pick a headless one itself
-    p.setProcessEnvironment(env);
-    if (shellLine.isEmpty())
-        p.start(cli, args);
-    else // `shellLine` with "CLI" standing for the tool
-        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString(shellLine).replace(QLatin1String("CLI"), cli)});
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return run({QStringLiteral("-c"), QString(line).replace(QLatin1String("CLI"), CliRun::Program)}, 120000, {},
+               QStringLiteral("sh"));
 }
 
 } // namespace
@@ -154,7 +139,7 @@ private slots:
     // Input that never ends stops at the size limit with a clear message.
     void endlessInputStopsAtTheLimit()
     {
-        const Run r = run({}, QStringLiteral("yes | CLI convert --to txt -"));
+        const Run r = runShell(QStringLiteral("yes | CLI convert --to txt -"));
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(r.err, QByteArray("quillmark-cli: cannot read standard input: it is larger than 256 MB, the most a note file may hold\n"));
@@ -196,6 +181,26 @@ private slots:
             QCOMPARE(r.out, QByteArray());
             QVERIFY(!QFileInfo(out).isFile());
         }
+    }
+
+    // /dev/stdout while standard output is a file: written into that file (after what the
+    // shell's ">>" left in it), never replacing it.
+    void standardOutputFileIsWrittenInto()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.txt");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("before\n");
+        }
+        const FileState before = FileState::of(file);
+        QCOMPARE(run({"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", "/dev/stdout"}, 120000, file).status, 0);
+        QCOMPARE(FileState::of(file).inode, before.inode);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), "before\n" + QStringLiteral("Café list\r\n\r\n  indented € price\r\nlast line").toUtf8());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
     }
 
     // A regular output file is replaced only once the new one is complete, and keeps its
