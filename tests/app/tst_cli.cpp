@@ -19,6 +19,18 @@ const QString fixtures = QStringLiteral(QM_FIXTURES "/cli/");
 using CliRun::Run;
 using CliRun::run;
 
+bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 // `line` run by the shell, with "CLI" standing for the tool.
 Run runShell(const QString &line)
 {
@@ -50,9 +62,7 @@ private slots:
         const Run r = run({"convert", fixtures + "libreoffice-note.rtf", "--to", "html", "-o", out});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray());
-        QFile f(out);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray html = f.readAll();
+        const QByteArray html = fileBytes(out);
         QVERIFY(html.startsWith("<p align=left></font><font face=\""));
         QVERIFY(html.contains("Shopping &amp; errands for <b>Monday</b>: see <i>www.example.org"
                               "</i> &lt;soon&gt;<br>\r\n"));
@@ -189,17 +199,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("out.txt");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("before\n");
-        }
+        QVERIFY(putFile(file, "before\n"));
         const FileState before = FileState::of(file);
         QCOMPARE(run({"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", "/dev/stdout"}, 120000, file).status, 0);
         QCOMPARE(FileState::of(file).inode, before.inode);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), "before\n" + QStringLiteral("Café list\r\n\r\n  indented € price\r\nlast line").toUtf8());
+        QCOMPARE(fileBytes(file), "before\n" + QStringLiteral("Café list\r\n\r\n  indented € price\r\nlast line").toUtf8());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
     }
 
@@ -209,11 +213,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath("out.txt");
-        {
-            QFile f(out);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("old");
-        }
+        QVERIFY(putFile(out, "old"));
         QVERIFY(::chmod(QFile::encodeName(out).constData(), 0600) == 0);
         const FileState before = FileState::of(out);
         QCOMPARE(run({"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", out}).status, 0);
