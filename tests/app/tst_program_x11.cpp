@@ -411,14 +411,14 @@ private slots:
             // window is shown, and the user is told that "please start" was not found.
             QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("DefaultDB"), first));
             running = home.start({QStringLiteral("please"), QStringLiteral("start"), QStringLiteral("MINIMIZED")});
-            QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), MainTitle, false).isEmpty(), 15000);
-            window = windows(running->processId(), MainTitle, false).constFirst();
+            // Only the tray icon shows that it runs, and the warning about "please start".
+            QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), QStringLiteral("^Quillmark$"), true, true).isEmpty(), 15000);
             const QString box = waitForWindow(running->processId(), BoxTitle);
             QVERIFY2(!box.isEmpty(), "no warning about the file the command line named");
             QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
             QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), BoxTitle).isEmpty(), 10000);
             QTest::qWait(300); // time in which a wrongly shown window would be mapped
-            QVERIFY(windows(running->processId(), MainTitle).isEmpty());
+            QVERIFY(windows(running->processId(), MainTitle, false).isEmpty());
         } else {
             running = home.start({first});
             window = waitForWindow(running->processId(), MainTitle);
@@ -430,6 +430,8 @@ private slots:
         QProcess *again = home.start({});
         QVERIFY(again->waitForFinished(10000));
         QCOMPARE(again->exitCode(), 0);
+        if (window.isEmpty())
+            window = waitForWindow(running->processId(), MainTitle, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 15000);
         QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - First.qmk"));
