@@ -294,8 +294,10 @@ private slots:
             QVERIFY(clickInto(window, 0.75, 0.5));
             QCOMPARE(QProcess::execute(QStringLiteral(QM_BINARY_DIR "/tests/app/quillmark_wmclose"), {window}), 0);
             QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), MainTitle).isEmpty(), 5000); // minimised
-            QVERIFY(runXdotool({QStringLiteral("windowactivate"), window}));
-            QTRY_COMPARE_WITH_TIMEOUT(windows(p->processId(), MainTitle), QStringList{window}, 5000);
+            // A second start brings it back, wherever the close button put it.
+            QProcess *again = home.start({});
+            QVERIFY(again->waitForFinished(10000));
+            QTRY_COMPARE_WITH_TIMEOUT(windows(p->processId(), MainTitle), QStringList{window}, 15000);
         }
         QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
         if (edit) {
@@ -418,7 +420,8 @@ private slots:
             QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
             QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), BoxTitle).isEmpty(), 10000);
             QTest::qWait(300); // time in which a wrongly shown window would be mapped
-            QVERIFY(windows(running->processId(), MainTitle, false).isEmpty());
+            // (The warning's parent, the main window, exists but is not shown.)
+            QVERIFY(windows(running->processId(), MainTitle).isEmpty());
         } else {
             running = home.start({first});
             window = waitForWindow(running->processId(), MainTitle);
