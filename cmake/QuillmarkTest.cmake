@@ -5,6 +5,7 @@ function(quillmark_add_test)
   cmake_parse_arguments(T "X11" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE quillmark_gui Qt6::Test ${T_LIBS})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     QM_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}")

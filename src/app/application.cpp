@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTextCursor>
@@ -103,15 +104,16 @@ bool Application::start()
 
     const QString path = m_commandLine.collectionPath();
     m_collectionCommands->setStartingUp(true);
-    bool opened = true;
-    if (m_collectionCommands->offerLeftOverChanges())
+    auto opened = CollectionCommands::OpenResult::Opened;
+    const bool restored = m_collectionCommands->offerLeftOverChanges();
+    if (restored)
         ; // the changes a crashed run left behind are open again
     else if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
         opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
     else
         opened = m_collectionCommands->openCollection(QString());
     m_collectionCommands->setStartingUp(false);
-    if (!opened)
+    if (opened == CollectionCommands::OpenResult::HandedOver)
         return false;
     refreshRecentMenu();
 
@@ -130,6 +132,17 @@ bool Application::start()
     m_handoff.startPolling();
     m_window->setPlacementTracking(true);
     m_startingUp = false;
+
+    // Once the window shows what was opened: the collection the command line asked for is not
+    // dropped without a word, whether the restored changes kept it from opening or it does not
+    // exist.
+    const QString requested = m_commandLine.path.trimmed();
+    QTimer::singleShot(0, this, [this, restored, path, requested] {
+        if (restored && !path.isEmpty())
+            m_collectionCommands->openAfterRestore(path);
+        else if (!requested.isEmpty() && path.isEmpty())
+            m_collectionCommands->reportMissing(QFileInfo(requested).absoluteFilePath());
+    });
     return true;
 }
 
@@ -167,14 +180,16 @@ void Application::wire()
         *m_textArea, [this] { return m_collection->records(); },
         [this]() -> std::optional<int> {
             const QModelIndex current = m_window->treeView()->currentIndex();
-            if (!current.isValid())
-                return std::nullopt;
-            return NoteTreeModel::uidFromKey(m_tree->key(current));
+            const int uid = current.isValid() ? NoteTreeModel::uidFromKey(m_tree->key(current)) : 0;
+            return uid != 0 ? std::optional<int>(uid) : std::nullopt;
         },
         [this] { return m_viewSettings->noteDefaults(); });
     connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
+    });
+    connect(m_editor.get(), &NoteEditorController::readFailed, this, [this](const Error &error) {
+        ErrorBox::show(m_window.get(), QStringLiteral("Unable to read the note."), error);
     });
     // Editing: undo, formatting and clipboard, find and replace. (Find and Find & Replace follow
     // the text: the window watches the text area itself.)
@@ -234,11 +249,11 @@ void Application::wire()
 
     // The marker poll: a second start handed a collection over, or asks to be shown.
     connect(&m_handoff, &InstanceHandoff::collectionRequested, this, [this](const QString &path) {
-        m_collectionCommands->askSaveChanges();
-        m_collectionCommands->openCollection(path);
+        m_collectionCommands->openHandedOver(path);
         refreshRecentMenu();
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
+    connect(&m_handoff, &InstanceHandoff::collectionMissing, m_collectionCommands.get(), &CollectionCommands::reportMissing);
     // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
     // closing: opening another collection under them would pull the ground from under them.
     m_handoff.setPollGate([this] {
@@ -347,9 +362,9 @@ void Application::onCloseRequested()
         QTimer::singleShot(0, this, &Application::shutDown);
         return;
     }
-    // The close button keeps the program running: the window is minimised, and the text
-    // area's content reaches its record as an edit would.
-    m_editor->handleChange();
+    // The close button keeps the program running: the window is minimised. Every change has
+    // reached its record already; only one whose write failed is written again.
+    m_editor->storePendingChange();
     m_desktop->minimizeWindow();
 }
 
@@ -382,9 +397,10 @@ void Application::shutDown()
     m_desktop->removeHotkey();
     storeExitSettings();
 
-    // What the text area shows reaches its record as an edit would, then the working copy is
-    // closed, the collection file compacted and the working copy deleted.
-    m_editor->handleChange();
+    // A change that has not reached its record yet is written, then the working copy is
+    // closed, the collection file compacted (when that changes anything) and the working copy
+    // deleted. Nothing edited, nothing written.
+    m_editor->storePendingChange();
     m_window->setClosingAllowed(true);
     m_window->close();
     m_collection->close();
@@ -402,7 +418,7 @@ void Application::keepDataForSessionEnd()
 {
     if (!m_collection->isOpen())
         return; // still starting: nothing of this run to keep yet
-    m_editor->handleChange();
+    m_editor->storePendingChange();
     const int autoSave = m_settings->integer(Key::AutoSave);
     // Saved without a word: a failure leaves the changes in the working copy, which the next
     // start offers back.

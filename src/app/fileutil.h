@@ -28,9 +28,17 @@ QString replaceAll(const QString &text, const QString &find, const QString &repl
 // Copies `source` to `destination` byte for byte in pieces of `chunkSize` bytes. The copy is
 // written beside the destination, flushed to disk and renamed over it, so the destination is
 // at every moment either its old content or the complete copy. A read-only destination is
-// replaced (only the folder must be writable).
+// replaced (only the folder must be writable) and keeps its permission bits.
 Result<void> copyFileInChunks(const QString &source, const QString &destination,
                               qint64 chunkSize = 32765);
+
+// Copies `source` into the open, empty file `fd` (which stays open) and flushes it to disk.
+Result<void> copyInto(const QString &source, int fd, qint64 chunkSize = 32765);
+
+// Gives `newPath` the owner, group and permission bits of the regular file `oldPath` (when
+// it exists), as far as the process may: a file that replaces another keeps who may read and
+// write it, a read-only file stays read-only.
+void takeOverAttributes(const QString &oldPath, const QString &newPath);
 
 // Deletes a file even when it is read-only. Missing files are not an error.
 Result<void> removeFile(const QString &path);

@@ -34,7 +34,10 @@ QFont NoteEditorController::defaultFont()
 void NoteEditorController::showCurrentNote()
 {
     m_loading = true;
+    m_pending = false;
     m_shownUid.reset();
+    // Until a note is shown, the box takes no typing: nothing typed could be stored.
+    m_box.setReadOnly(true);
     const std::optional<int> uid = m_selectedNote();
     if (!uid) {
         m_box.setTextRTF({});
@@ -46,7 +49,7 @@ void NoteEditorController::showCurrentNote()
         return;
     const Result<RecordStore::Record> record = records->read(*uid);
     if (!record) {
-        emit storeFailed(record.error());
+        emit readFailed(record.error());
         return;
     }
     if (!record->exists)
@@ -56,6 +59,7 @@ void NoteEditorController::showCurrentNote()
     else
         prepareEmptyNote();
     m_shownUid = uid;
+    m_box.setReadOnly(false);
     emit noteShown();
     m_loading = false;
 }
@@ -88,6 +92,12 @@ void NoteEditorController::prepareEmptyNote()
         m_box.setSelColor(*d.textColor);
 }
 
+void NoteEditorController::storePendingChange()
+{
+    if (m_pending && !m_loading)
+        handleChange();
+}
+
 void NoteEditorController::handleChange()
 {
     // The box keeps no undo of its own (undo is the program's), and a note holds text and
@@ -103,6 +113,7 @@ void NoteEditorController::handleChange()
             // never shown, so it gets nothing written (and no record made for it).
             if (m_shownUid == uid) {
                 const Result<void> written = records->write(*uid, m_box.textRTF());
+                m_pending = !written;
                 if (written)
                     emit recordChanged(*uid);
                 else

@@ -42,8 +42,9 @@ public:
                          Defaults defaults, QObject *parent = nullptr);
 
     // Fills the box from the selected note's record. With nothing selected the box is emptied;
-    // when the note has no record the box keeps what it showed; in both cases the controller
-    // stays "loading", so that nothing typed is written anywhere, until a note is shown. A note
+    // when the note has no record the box keeps what it showed; in both cases the box is
+    // read-only and the controller stays "loading", so that nothing can be typed and nothing
+    // is written anywhere, until a note is shown. A note
     // whose Data is NULL gets an empty box with the defaults and a 150-twip indent; its record
     // stays NULL until the first change. Emits noteShown() before it stops loading.
     void showCurrentNote();
@@ -52,6 +53,12 @@ public:
     // change must be stored as if it were typed (closing, importing). Drops embedded objects,
     // writes the RTF unless loading, and emits updateFindCommands().
     void handleChange();
+
+    // Where the box's content must reach its record before the box goes away (the window is
+    // closed or hidden, the program ends): writes it as an edit would, but only when a change
+    // has not reached the record (its write failed). Nothing edited, nothing written: a note
+    // never edited stays NULL and the collection is not marked changed.
+    void storePendingChange();
 
     // True while showCurrentNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
@@ -70,8 +77,11 @@ signals:
     void recordChanged(int uid);
     // Find, Find & Replace and Search are enabled exactly when the box holds text.
     void updateFindCommands(bool enabled);
-    // Reading or writing a record failed (the application shows the error box).
+    // Writing the shown note's record failed (the application shows the error box).
     void storeFailed(const Error &error);
+    // Reading the selected note's record failed; nothing is shown (the application shows the
+    // error box).
+    void readFailed(const Error &error);
 
 private:
     void prepareEmptyNote();
@@ -81,5 +91,6 @@ private:
     SelectedNote m_selectedNote;
     Defaults m_defaults;
     bool m_loading = false;
+    bool m_pending = false;      // a change of the shown note has not reached its record
     std::optional<int> m_shownUid; // note shown last whose record was found
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/richtextbox.h"
 
+#include "app/inputfile.h"
+
 #include "editor/htmlpaste.h"
 #include "editor/linkdetector.h"
 #include "editor/rtfreader.h"
@@ -449,12 +451,11 @@ int RichTextBox::find(const QString &text, int start, int options)
 
 Result<void> RichTextBox::loadFile(const QString &path, int type)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError(file, path);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fileError(file, path);
+    // Binary files are refused and the size is limited: see InputFile.
+    const Result<QByteArray> read = InputFile::read(path);
+    if (!read)
+        return read.error();
+    const QByteArray &data = read.value();
     if (type != TextFile && RtfReader::looksLikeRtf(data)) {
         setTextRTF(data);
     } else {

@@ -102,7 +102,8 @@ public:
     int find(const QString &text, int start, int options = 0);
 
     // Reads a file into the document: RTF when it looks like RTF (type RtfFile), plain text
-    // otherwise or with type TextFile (UTF-8; other bytes as Windows-1252).
+    // otherwise or with type TextFile (UTF-8; other bytes as Windows-1252). A binary file or
+    // one beyond InputFile::DefaultLimit is refused (InputFile::read) and the document stays.
     Result<void> loadFile(const QString &path, int type = RtfFile);
     // Writes the document as RTF, or with type TextFile as plain text (UTF-8, CR LF).
     Result<void> saveFile(const QString &path, int type = RtfFile) const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/exportfile.h"
 
+#include "app/outputfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -25,10 +27,12 @@ Error fileError(const QFileDevice &file, const QString &path)
 
 Result<void> write(const QString &path, const std::function<Result<void>(QIODevice &out)> &fill)
 {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
+    if (OutputFile::writesInPlace(path)) {
+        // A regular file reached through such a name (standard output redirected to a file)
+        // is appended to, as the shell's redirection left it, never replaced.
         QFile direct(path);
-        if (!direct.open(QIODevice::WriteOnly))
+        const QIODevice::OpenMode mode = QFileInfo(path).isFile() ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+        if (!direct.open(mode))
             return fileError(direct, path);
         if (auto filled = fill(direct); !filled)
             return filled;

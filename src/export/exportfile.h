@@ -14,7 +14,8 @@ class QIODevice;
 // content goes to a file beside the target, is flushed to disk and then renamed over it
 // (symbolic links are followed, the old file's permissions kept). A failure, or a `fill` that
 // fails, leaves the target as it was. A target that exists but is no regular file (a FIFO, a
-// device such as /dev/stdout) cannot be replaced and is written to directly.
+// device) or a name under /dev/ or /proc/ (/dev/stdout) cannot be replaced and is written to
+// directly (see OutputFile::writesInPlace).
 namespace ExportFile {
 
 // Writes what `fill` puts into the device. Returns `fill`'s error, or ErrorCode::FileNotFound

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/notefileloader.h"
 
-#include <QFile>
+#include "app/inputfile.h"
 
 namespace NoteFileLoader {
 
@@ -37,10 +37,10 @@ QByteArray plainTextToRtf(const QString &text)
 
 Result<QByteArray> loadAsRtf(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::FileNotFound, file.errorString()};
-    const QByteArray data = file.readAll();
+    const Result<QByteArray> read = InputFile::read(path);
+    if (!read)
+        return read.error();
+    const QByteArray &data = read.value();
     if (data.trimmed().startsWith("{\\rtf"))
         return data;
     return plainTextToRtf(QString::fromUtf8(data));

@@ -382,6 +382,19 @@ private slots:
         QCOMPARE(missing.error().code, ErrorCode::FileNotFound);
         QVERIFY(!other.loadFile(dir.path()).ok()); // a folder is no file
         QCOMPARE(other.text(), QStringLiteral("café €"));
+
+        // A collection (an SQLite database) and an endless source are refused, the box kept.
+        const QString collection = dir.filePath(QStringLiteral("notes.qmk"));
+        QFile db(collection);
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'));
+        db.close();
+        for (const QString &binary : {collection, QStringLiteral("/dev/zero")}) {
+            const Result<void> refused = other.loadFile(binary);
+            QVERIFY2(!refused.ok(), qPrintable(binary));
+            QCOMPARE(refused.error().code, ErrorCode::InvalidData);
+            QCOMPARE(other.text(), QStringLiteral("café €"));
+        }
     }
 
     // In a long note only the links near the visible text are drawn, so showing the note does
