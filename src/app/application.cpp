@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
+#include "search/notesearchcommands.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"
@@ -37,6 +38,7 @@ Application::Application(const AppPaths &paths, const CommandLine &commandLine, 
 Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_noteSearch.reset();
     m_treeCommands.reset();
     m_collectionCommands.reset();
     m_editor.reset();
@@ -105,6 +107,7 @@ bool Application::start()
     if (m_settings->isOn(Key::ExpandTreeOnStartup))
         m_treeCommands->expandAll();
     m_handoff.startPolling();
+    m_noteSearch->startIndexing();
     m_window->setPlacementTracking(true);
     m_startingUp = false;
     return true;
@@ -163,6 +166,11 @@ void Application::wire()
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
     });
+
+    // Search All Notes: the panel, its index and its command.
+    m_noteSearch = std::make_unique<NoteSearchCommands>(*window, *window->treeView(), *m_textArea, *m_collection,
+                                                        m_paths.searchIndexPath());
+    m_noteSearch->bind(commands);
 
     // Tree commands.
     m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), window);

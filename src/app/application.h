@@ -15,6 +15,7 @@ class CollectionCommands;
 class InstanceHandoff;
 class MainWindow;
 class NoteEditorController;
+class NoteSearchCommands;
 class NoteTreeModel;
 class RecentList;
 class RichTextBox;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<NoteSearchCommands> m_noteSearch;
 
     bool m_startingUp = false;
     bool m_closingDown = false;

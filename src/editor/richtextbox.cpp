@@ -2,6 +2,7 @@
 #include "editor/richtextbox.h"
 
 #include "editor/linkdetector.h"
+#include "editor/notedocument.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
 
@@ -26,13 +27,7 @@ namespace {
 const char *const rtfMimeTypes[] = {"text/rtf", "application/rtf", "text/richtext"};
 
 // CR LF and lone CR become LF, which QTextCursor::insertText turns into paragraph breaks.
-QString normaliseBreaks(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text;
-}
+using NoteDocument::normaliseBreaks;
 
 QString withCrLf(QString text)
 {
@@ -98,10 +93,7 @@ QByteArray RichTextBox::textRTF() const
 void RichTextBox::setTextRTF(const QByteArray &rtf)
 {
     QTextDocument *fresh = newDocument();
-    if (RtfReader::looksLikeRtf(rtf))
-        RtfReader::read(rtf, fresh);
-    else if (!rtf.isEmpty())
-        QTextCursor(fresh).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
+    NoteDocument::read(rtf, fresh);
     replaceDocument(fresh);
 }
 

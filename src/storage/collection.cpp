@@ -119,6 +119,7 @@ Result<void> Collection::recover()
     setPath(*path == Untitled || FileUtil::fileExists(*path) ? *path : Untitled);
     m_changed = false;
     setChanged(true);
+    emit opened();
     return {};
 }
 
@@ -191,6 +192,7 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     }
     setPath(fromFile ? target : Untitled);
     setChanged(false);
+    emit opened();
     return {};
 }
 
@@ -200,16 +202,22 @@ Result<void> Collection::openWorkingCopy()
         auto store = RecordStore::open(m_workingCopyPath);
         if (!store)
             return store.error();
-        m_store = std::move(store.value());
+        adopt(std::move(store.value()));
         return {};
     }
     auto store = RecordStore::create(m_workingCopyPath);
     if (!store)
         return store.error();
-    m_store = std::move(store.value());
+    adopt(std::move(store.value()));
     m_tree.clear();
     m_tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
     return m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8());
+}
+
+void Collection::adopt(std::unique_ptr<RecordStore> store)
+{
+    m_store = std::move(store);
+    m_store->setWriteObserver([this](int uid) { emit recordWritten(uid); });
 }
 
 Result<void> Collection::reopenWorkingCopy()
@@ -217,7 +225,7 @@ Result<void> Collection::reopenWorkingCopy()
     auto store = RecordStore::open(m_workingCopyPath);
     if (!store)
         return store.error();
-    m_store = std::move(store.value());
+    adopt(std::move(store.value()));
     return {};
 }
 

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace {
 
 // "QMK1": marks files written by this program. Files without it are opened as well.
@@ -89,6 +91,7 @@ RecordStore::~RecordStore()
     sqlite3_finalize(m_update);
     sqlite3_finalize(m_insert);
     sqlite3_finalize(m_delete);
+    sqlite3_finalize(m_range);
     if (m_db) {
         // Fold the write-ahead log back into the file so that the closed database is one file.
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -110,6 +113,20 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path)
         return conn.error();
     std::unique_ptr<RecordStore> store(new RecordStore(*conn, path));
     if (auto r = store->prepare(); !r)
+        return r.error();
+    return store;
+}
+
+Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)};
+    auto conn = openConnection(path, SQLITE_OPEN_READONLY);
+    if (!conn)
+        return conn.error();
+    std::unique_ptr<RecordStore> store(new RecordStore(*conn, path));
+    exec(*conn, "PRAGMA query_only=1");
+    if (auto r = store->checkTableAndPrepare(false); !r)
         return r.error();
     return store;
 }
@@ -162,9 +179,14 @@ Result<void> RecordStore::prepare()
     if (rc != SQLITE_OK)
         return lastError(QStringLiteral("Cannot open %1").arg(m_path));
     exec(m_db, "COMMIT");
+    return checkTableAndPrepare(true);
+}
 
+Result<void> RecordStore::checkTableAndPrepare(bool writable)
+{
     // The file must hold the table "Quillmark" with "UID" and "Data".
     bool hasUid = false, hasData = false, uidIsKey = false;
+    int rc;
     {
         Statement st;
         rc = sqlite3_prepare_v2(m_db, "SELECT name, pk, type FROM pragma_table_info('Quillmark')", -1, &st.stmt, nullptr);
@@ -187,7 +209,7 @@ Result<void> RecordStore::prepare()
         return Error{ErrorCode::InvalidData, QStringLiteral("%1 is not a Quillmark collection").arg(m_path)};
     // A collection written by another tool may keep UID as a plain column: index it so that a
     // record lookup is not a table scan.
-    if (!uidIsKey)
+    if (!uidIsKey && writable)
         exec(m_db, "CREATE INDEX IF NOT EXISTS QuillmarkUID ON Quillmark(UID)");
 
     const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {
@@ -196,7 +218,8 @@ Result<void> RecordStore::prepare()
     if (!prep("SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", &m_select)
         || !prep("UPDATE Quillmark SET Data=?2 WHERE UID=?1", &m_update)
         || !prep("INSERT INTO Quillmark (UID, Data) VALUES (?1, ?2)", &m_insert)
-        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete))
+        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete)
+        || !prep("SELECT UID, Data FROM Quillmark WHERE UID>=?1 ORDER BY UID, rowid LIMIT ?2", &m_range))
         return lastError(QStringLiteral("Cannot read %1").arg(m_path));
     return {};
 }
@@ -239,8 +262,11 @@ Result<void> RecordStore::write(int uid, const QByteArray &data)
     sqlite3_reset(m_update);
     if (rc != SQLITE_DONE)
         return lastError(QStringLiteral("Cannot write record %1").arg(uid));
-    if (sqlite3_changes(m_db) > 0)
+    if (sqlite3_changes(m_db) > 0) {
+        if (m_writeObserver)
+            m_writeObserver(uid);
         return {};
+    }
     sqlite3_reset(m_insert);
     sqlite3_bind_int(m_insert, 1, uid);
     bindData(m_insert);
@@ -249,7 +275,44 @@ Result<void> RecordStore::write(int uid, const QByteArray &data)
     sqlite3_reset(m_insert);
     if (rc != SQLITE_DONE)
         return lastError(QStringLiteral("Cannot add record %1").arg(uid));
+    if (m_writeObserver)
+        m_writeObserver(uid);
     return {};
+}
+
+Result<std::optional<int>> RecordStore::readFrom(int firstUid, int maxCount,
+                                                 const std::function<bool(int uid, const Record &)> &visit)
+{
+    sqlite3_reset(m_range);
+    sqlite3_bind_int(m_range, 1, firstUid);
+    sqlite3_bind_int(m_range, 2, maxCount);
+    std::optional<int> next;
+    std::optional<int> last;
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(m_range)) == SQLITE_ROW) {
+        const int uid = sqlite3_column_int(m_range, 0);
+        ++rows;
+        next = uid < std::numeric_limits<int>::max() ? std::optional<int>(uid + 1) : std::nullopt;
+        if (last == uid)
+            continue; // a second record of one UID: read() sees only the first either
+        last = uid;
+        Record record;
+        record.exists = true;
+        if (sqlite3_column_type(m_range, 1) != SQLITE_NULL) {
+            record.isNull = false;
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_range, 1));
+            record.data = QByteArray(text, sqlite3_column_bytes(m_range, 1));
+        }
+        if (!visit(uid, record)) {
+            rows = maxCount; // stopped early: there may be more
+            break;
+        }
+    }
+    sqlite3_reset(m_range);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return lastError(QStringLiteral("Cannot read the records"));
+    return rows < maxCount ? std::nullopt : next;
 }
 
 Result<void> RecordStore::remove(int uid)
@@ -276,6 +339,10 @@ Result<void> RecordStore::remove(const QList<int> &uids)
         Error err = lastError(QStringLiteral("Cannot delete records"));
         exec(m_db, "ROLLBACK");
         return err;
+    }
+    if (m_writeObserver) {
+        for (int uid : uids)
+            m_writeObserver(uid);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,11 @@ public:
     // is not a collection (no table "Quillmark" with "UID" and "Data").
     static Result<std::unique_ptr<RecordStore>> open(const QString &path);
 
+    // Opens a collection database for reading only: nothing is written to the file or beside
+    // it, and another process may hold it meanwhile. Fails like open() for a file that is not
+    // a collection; writes through this store fail.
+    static Result<std::unique_ptr<RecordStore>> openReadOnly(const QString &path);
+
     // Creates a new, empty collection database at `path` (which must not exist) with the
     // table and the records 0 ("empty"), -1 ("1.00") and 1 (NULL), and opens it.
     static Result<std::unique_ptr<RecordStore>> create(const QString &path);
@@ -53,6 +59,16 @@ public:
     Result<void> remove(int uid);
     // Deletes several records in one transaction.
     Result<void> remove(const QList<int> &uids);
+
+    // Reads the records from UID `firstUid` on in UID order, at most `maxCount` of them, and
+    // hands each to `visit`, which returns false to stop behind that record. Returns the UID
+    // to go on from, or nothing when no record is left.
+    Result<std::optional<int>> readFrom(int firstUid, int maxCount,
+                                        const std::function<bool(int uid, const Record &)> &visit);
+
+    // Called with the UID after every record written or removed through this store (the
+    // search index follows the notes so). One observer; null removes it.
+    void setWriteObserver(std::function<void(int uid)> observer) { m_writeObserver = std::move(observer); }
 
     // Moves everything written so far from the write-ahead log into the database file, so the
     // file alone holds the whole collection (before it is copied byte for byte).
@@ -73,6 +89,7 @@ public:
 private:
     RecordStore(sqlite3 *db, const QString &path);
     Result<void> prepare();
+    Result<void> checkTableAndPrepare(bool writable);
     Error lastError(const QString &what) const;
 
     sqlite3 *m_db = nullptr;
@@ -81,4 +98,6 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
+    sqlite3_stmt *m_range = nullptr;
+    std::function<void(int uid)> m_writeObserver;
 };
