@@ -101,6 +101,12 @@ NoteSearchCommands::NoteSearchCommands(QMainWindow &window, NoteTreeView &tree, 
         m_searching = false;
         showCount(hitCount, true);
     });
+    connect(m_model, &SearchResultModel::snippetsWanted, engine,
+            [this](const QList<int> &uids) { m_engine->requestSnippets(m_searchId, uids); });
+    connect(engine, &NoteSearchEngine::snippetsFound, m_model, [this](int id, const QList<SearchHit> &hits) {
+        if (id == m_searchId)
+            m_model->setSnippets(hits);
+    });
     connect(engine, &NoteSearchEngine::indexProgress, this, &NoteSearchCommands::onIndexProgress);
     connect(engine, &NoteSearchEngine::indexFailed, this, [this] {
         m_panel->setStatus(QStringLiteral("The search index cannot be kept."));

@@ -19,22 +19,23 @@ namespace {
 
 // A slice of records handed to the worker at once: small enough that reading it never holds
 // up the window, large enough to keep the worker busy.
-constexpr int SliceNotes = 200;
+constexpr int SliceNotes = 500;
 constexpr qsizetype SliceBytes = 4 * 1024 * 1024;
 // Slices on their way to the worker at a time: reading runs only as fast as indexing.
 constexpr int SlicesAhead = 2;
 // After another collection was opened, indexing starts once the window has settled.
 constexpr int ReindexDelayMs = 1000;
+// Notes written are indexed again once the writing has paused this long (or at the next
+// search, whichever comes first).
+constexpr int IdleFlushMs = 2000;
 
-// How a search runs (see NoteSearchWorker::runSearch): this long it reads notes in tree
-// order at once, so the first hits show without waiting for the index...
-constexpr qint64 DirectPhaseMs = 15;
-// ...and when more than this share of those notes held the text, the index would narrow the
-// rest too little to pay for itself.
-constexpr double IndexNotWorthIt = 0.25;
-// Hits go out in batches: the first as soon as there is one, then at this pace.
-constexpr qint64 FirstBatchMs = 5;
-constexpr qint64 BatchMs = 40;
+// How a search runs (see NoteSearchWorker::runSearch): this long it checks notes one by one
+// from the top of the tree, so the first hits show at once.
+constexpr qint64 DirectPhaseMs = 10;
+// Hits listed with their snippets at once; the others get theirs when shown.
+constexpr int SnippetsAhead = 200;
+// Hits go out in batches of at most this many.
+constexpr qsizetype BatchHits = 4096;
 
 } // namespace
 
@@ -122,72 +123,133 @@ public:
         post([epoch](NoteSearchEngine *e) { e->onReconciled(epoch); });
     }
 
-    // Checks the notes in `order` (tree order) and reports the ones that hold the text. First
-    // it reads notes straight from the top, so the first hits show at once; then it asks the
-    // index which of the remaining notes may hold the text and checks only those.
+    // Reports the notes in `order` (tree order) that hold the text. First it checks notes
+    // from the top one by one, so the first hits show at once (with their snippets); then it
+    // finds the rest in one pass over the index (narrowed by the trigram index when the text is
+    // rare), checks whole words where asked, and reports them in tree order. Snippets come
+    // with the first hits only; the others are made when asked for (snippets()).
     void runSearch(int id, const SearchQuery &query, const std::vector<int> &order)
     {
         if (!ensureIndex())
             return post([id](NoteSearchEngine *e) { e->onSearchDone(id, 0); });
         QElapsedTimer clock;
         clock.start();
+        const auto cancelled = [&] { return m_currentSearch->load(std::memory_order_relaxed) != id; };
         QList<SearchHit> batch;
         int total = 0;
-        qint64 lastPost = 0;
-        const auto cancelled = [&] { return m_currentSearch->load(std::memory_order_relaxed) != id; };
-        const auto flush = [&] {
-            if (batch.isEmpty())
-                return;
-            post([id, hits = batch](NoteSearchEngine *e) { e->onHits(id, hits); });
+        const auto send = [&] {
+            if (!batch.isEmpty())
+                post([id, hits = batch](NoteSearchEngine *e) { e->onHits(id, hits); });
             batch.clear();
-            lastPost = clock.elapsed();
         };
-        const auto check = [&](int uid) -> bool {
-            auto text = m_index->text(uid);
-            if (!text)
-                return false;
-            if (!text->has_value() || (*text)->isEmpty())
-                return true;
-            const qsizetype at = NoteMatcher::find(**text, query);
-            if (at >= 0) {
-                batch.append(SearchHit{uid, NoteMatcher::snippet(**text, at, query.text.size())});
-                ++total;
-            }
-            const qint64 pace = total == qsizetype(batch.size()) ? FirstBatchMs : BatchMs;
-            if (!batch.isEmpty() && clock.elapsed() - lastPost >= pace)
-                flush();
-            return true;
+        const auto indexFailed = [&] {
+            fail(Error{ErrorCode::Database, QStringLiteral("Cannot read the search index")});
         };
 
-        size_t i = 0;
-        for (; i < order.size() && clock.elapsed() < DirectPhaseMs; ++i) {
-            if ((i & 31) == 0 && cancelled())
+        // The top of the tree, note by note.
+        size_t top = 0;
+        for (; top < order.size() && clock.elapsed() < DirectPhaseMs; ++top) {
+            if ((top & 31) == 0 && cancelled())
                 return;
-            if (!check(order[i]))
-                return fail(Error{ErrorCode::Database, QStringLiteral("Cannot read the search index")});
+            auto holds = m_index->contains(order[top], query);
+            if (!holds)
+                return indexFailed();
+            if (*holds) {
+                std::optional<SearchHit> hit = hitFor(order[top], query);
+                if (hit) {
+                    batch.append(*hit);
+                    ++total;
+                }
+            }
         }
-        std::optional<std::vector<int>> candidates;
-        if (i < order.size() && (i == 0 || double(total) / double(i) <= IndexNotWorthIt)) {
-            auto found = m_index->candidates(query);
-            if (found)
-                candidates = std::move(found.value());
+        send();
+        if (top == order.size()) {
+            post([id, total](NoteSearchEngine *e) { e->onSearchDone(id, total); });
+            return;
         }
-        for (; i < order.size(); ++i) {
-            if ((i & 31) == 0 && cancelled())
-                return;
-            const int uid = order[i];
-            if (candidates && !std::binary_search(candidates->begin(), candidates->end(), uid))
-                continue;
-            if (!check(uid))
-                return fail(Error{ErrorCode::Database, QStringLiteral("Cannot read the search index")});
+
+        // The rest in one pass.
+        std::vector<int> position(size_t(*std::max_element(order.begin(), order.end())) + 1, -1);
+        for (size_t i = top; i < order.size(); ++i) {
+            if (order[i] > 0)
+                position[size_t(order[i])] = int(i);
+        }
+        auto narrowed = m_index->candidates(query, int(order.size()));
+        if (!narrowed)
+            return indexFailed();
+        auto found = m_index->notesContaining(query, narrowed->has_value() ? &**narrowed : nullptr, cancelled);
+        if (!found)
+            return indexFailed();
+        if (cancelled())
+            return;
+        std::vector<int> rest; // ascending UIDs
+        for (int uid : *found) {
+            if (uid > 0 && size_t(uid) < position.size() && position[size_t(uid)] >= 0)
+                rest.push_back(uid);
+        }
+        if (query.wholeWord) {
+            // Whole words are told by the text itself.
+            std::vector<int> whole;
+            const auto verified = m_index->forEachText(
+                rest, order.size(),
+                [&](int uid, const QString &text) {
+                    if (NoteMatcher::find(text, query) >= 0)
+                        whole.push_back(uid);
+                },
+                cancelled);
+            if (!verified)
+                return indexFailed();
+            rest = std::move(whole);
         }
         if (cancelled())
             return;
-        flush();
+        std::sort(rest.begin(), rest.end(), [&](int a, int b) { return position[size_t(a)] < position[size_t(b)]; });
+        for (int uid : rest) {
+            if (total < SnippetsAhead) {
+                if (std::optional<SearchHit> hit = hitFor(uid, query))
+                    batch.append(*hit);
+                else
+                    continue; // changed under us? not a hit then
+            } else {
+                batch.append(SearchHit{uid, {}, false});
+            }
+            ++total;
+            if (batch.size() >= BatchHits)
+                send();
+        }
+        if (cancelled())
+            return;
+        send();
         post([id, total](NoteSearchEngine *e) { e->onSearchDone(id, total); });
     }
 
+    // The snippets of hits reported without one.
+    void snippets(int id, const SearchQuery &query, const QList<int> &uids)
+    {
+        if (m_currentSearch->load(std::memory_order_relaxed) != id || !ensureIndex())
+            return;
+        QList<SearchHit> made;
+        for (int uid : uids) {
+            if (std::optional<SearchHit> hit = hitFor(uid, query))
+                made.append(*hit);
+        }
+        post([id, made](NoteSearchEngine *e) { e->onSnippets(id, made); });
+    }
+
 private:
+    // Note `uid` as a hit with its first match, or nothing when it holds no match (as a whole
+    // word, say) or cannot be read.
+    std::optional<SearchHit> hitFor(int uid, const SearchQuery &query)
+    {
+        auto text = m_index->text(uid);
+        if (!text || !text->has_value())
+            return std::nullopt;
+        const qsizetype at = NoteMatcher::find(**text, query);
+        if (at < 0)
+            return std::nullopt;
+        return SearchHit{uid, NoteMatcher::snippet(**text, at, query.text.size()), true};
+    }
+
     template<typename Fn> void post(Fn fn)
     {
         NoteSearchEngine *engine = m_engine;
@@ -259,8 +321,17 @@ NoteSearchEngine::NoteSearchEngine(Collection &collection, const QString &indexP
     connect(m_reindexTimer, &QTimer::timeout, this, &NoteSearchEngine::startIndexing);
 
     connect(&m_collection, &Collection::opened, this, &NoteSearchEngine::onCollectionOpened);
-    // On the keystroke path: remember the note, nothing more.
-    connect(&m_collection, &Collection::recordWritten, this, [this](int uid) { m_marked.insert(uid); });
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(IdleFlushMs);
+    connect(m_flushTimer, &QTimer::timeout, this, &NoteSearchEngine::flushMarked);
+    // On the keystroke path: remember the note, nothing more; it is indexed again once the
+    // writing pauses.
+    connect(&m_collection, &Collection::recordWritten, this, [this](int uid) {
+        m_marked.insert(uid);
+        if (m_ready)
+            m_flushTimer->start();
+    });
     NoteTreeModel *tree = &m_collection.tree();
     const auto invalidate = [this] { m_orderValid = false; };
     connect(tree, &NoteTreeModel::treeEdited, this, invalidate);
@@ -380,6 +451,7 @@ void NoteSearchEngine::onReconciled(quint64 epoch)
 
 void NoteSearchEngine::flushMarked()
 {
+    m_flushTimer->stop();
     RecordStore *records = m_collection.records();
     if (m_marked.isEmpty() || !records)
         return;
@@ -445,7 +517,22 @@ void NoteSearchEngine::sendPendingSearch()
     const SearchQuery query = *m_pendingQuery;
     const std::vector<int> order = treeOrder();
     m_pendingQuery.reset();
+    m_runningQuery = query;
     toWorker([id, query, order](NoteSearchWorker *w) { w->runSearch(id, query, order); });
+}
+
+void NoteSearchEngine::requestSnippets(int id, const QList<int> &uids)
+{
+    if (id != m_currentSearch->load() || uids.isEmpty() || m_pendingQuery)
+        return;
+    const SearchQuery query = m_runningQuery;
+    toWorker([id, query, uids](NoteSearchWorker *w) { w->snippets(id, query, uids); });
+}
+
+void NoteSearchEngine::onSnippets(int id, const QList<SearchHit> &hits)
+{
+    if (id == m_currentSearch->load())
+        emit snippetsFound(id, hits);
 }
 
 void NoteSearchEngine::cancel()

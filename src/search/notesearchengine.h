@@ -25,6 +25,8 @@ struct SearchHit
 {
     int uid = 0;
     NoteMatcher::Snippet snippet;
+    // Hits far down the list come without a snippet; requestSnippets() makes them.
+    bool hasSnippet = false;
 };
 Q_DECLARE_METATYPE(SearchHit)
 
@@ -33,8 +35,8 @@ Q_DECLARE_METATYPE(SearchHit)
 // so neither typing nor a search ever waits for them.
 //
 // The index follows the collection: every record written to the working copy marks its note
-// (a few instructions on the keystroke path); marked notes are indexed again before the next
-// search runs. When a collection is opened, startIndexing() brings the index up to date in the
+// (a few instructions on the keystroke path); marked notes are indexed again once the writing
+// pauses, and in any case before the next search runs. When a collection is opened, startIndexing() brings the index up to date in the
 // background: the records are read here a slice at a time and handed over; the worker indexes
 // only notes whose record changed since the index last saw them, so a collection opened again
 // is ready at once.
@@ -63,6 +65,9 @@ public:
     int search(const SearchQuery &query);
     // Drops the search under way: no more signals for it.
     void cancel();
+    // Makes the snippets of hits of search `id` that came without one; they arrive as
+    // snippetsFound(). Nothing happens once another search started.
+    void requestSnippets(int id, const QList<int> &uids);
 
 signals:
     // Indexing has reached `done` of about `total` notes (total 0: nothing to do).
@@ -72,6 +77,9 @@ signals:
     void hitsFound(int id, const QList<SearchHit> &hits);
     // Search `id` is complete with `hitCount` notes (not sent for a cancelled search).
     void searchFinished(int id, int hitCount);
+    // Snippets asked for with requestSnippets() (hits whose note no longer matches are left
+    // out).
+    void snippetsFound(int id, const QList<SearchHit> &hits);
     // No index can be kept (not even in memory): searches find nothing from now on.
     void indexFailed(const Error &error);
     // Searches under way were dropped because the notes changed under them (another
@@ -91,6 +99,7 @@ private:
     void onReconciled(quint64 epoch);
     void onHits(int id, const QList<SearchHit> &hits);
     void onSearchDone(int id, int hitCount);
+    void onSnippets(int id, const QList<SearchHit> &hits);
     void onIndexLost(const Error &error, bool permanent);
     template<typename Fn> void toWorker(Fn fn);
 
@@ -99,6 +108,7 @@ private:
     NoteSearchWorker *m_worker = nullptr; // lives in m_thread; deleted after it ended
     std::shared_ptr<std::atomic<int>> m_currentSearch;
     QTimer *m_reindexTimer = nullptr;
+    QTimer *m_flushTimer = nullptr;
 
     quint64 m_epoch = 0;           // one per collection opened (and per index rebuilt)
     bool m_autoIndex = false;      // index every collection opened from now on
@@ -115,4 +125,5 @@ private:
     int m_lastSearch = 0;
     std::optional<SearchQuery> m_pendingQuery; // waits for the index
     int m_pendingId = 0;
+    SearchQuery m_runningQuery; // of the search sent to the worker last
 };

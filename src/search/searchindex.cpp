@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -18,15 +19,14 @@ namespace {
 constexpr int ApplicationId = 0x514D4958;
 
 // What makes a stored index usable: its layout, and the Qt version whose case folding made
-// the folded text (a removal from the trigram index must repeat the folding exactly).
+// the folded text (queries are folded the same way).
 QByteArray formatTag()
 {
-    return QByteArrayLiteral("search-index 1; Qt ") + qVersion();
+    return QByteArrayLiteral("search-index 3; Qt ") + qVersion();
 }
 
-// Trigrams a query is narrowed by at most: enough to make a candidate set small, few enough
-// to keep a long pasted query fast.
-constexpr int MaxTrigrams = 12;
+// Trigrams a candidate query asks for at most: the rarest few narrow as much as all of them.
+constexpr int MaxTrigrams = 3;
 
 struct Statement
 {
@@ -55,12 +55,33 @@ QString columnText(sqlite3_stmt *st, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(st, column));
 }
 
-// The text the trigram index holds: case-folded, so that a case-insensitive search needs no
-// folding by SQLite (whose folding is not Qt's).
-QByteArray foldedUtf8(const QString &text)
+// The UTF-8 a query looks for: folded unless it matches case. UTF-8 is self-synchronising, so
+// a byte match is a match of whole characters, the same match QString finds in UTF-16.
+QByteArray needleOf(const SearchQuery &query)
 {
-    return text.toCaseFolded().toUtf8();
+    return (query.matchCase ? query.text : query.text.toCaseFolded()).toUtf8();
 }
+
+bool columnHolds(sqlite3_stmt *st, int column, const QByteArray &needle)
+{
+    const void *hay = sqlite3_column_blob(st, column);
+    const int size = sqlite3_column_bytes(st, column);
+    return hay && memmem(hay, size_t(size), needle.constData(), size_t(needle.size())) != nullptr;
+}
+
+const char Schema[] =
+    "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE notes (uid INTEGER PRIMARY KEY, hash INTEGER NOT NULL, text TEXT NOT NULL);"
+    // The folded text in a table of its own: a scan reads only these pages.
+    "CREATE TABLE folds (uid INTEGER PRIMARY KEY, folded TEXT NOT NULL);";
+
+// Positions are not kept (detail=none): the index only narrows, the text decides, and the
+// index stays a fraction of the text's size. Contentless: "folds" holds the text, and a row is
+// taken out of the index by handing it the folded text it was made from (SQLite fills an index
+// this way several times faster than through external content and triggers).
+const char TrigramSchema[] =
+    "CREATE VIRTUAL TABLE trigrams USING fts5(folded, content='', detail=none, tokenize='trigram case_sensitive 1');"
+    "CREATE VIRTUAL TABLE trigram_counts USING fts5vocab(trigrams, 'row');";
 
 // Opens the database and checks that it is an index of our format (creating the tables in
 // an empty one). Fails for anything else; the caller then starts afresh.
@@ -80,12 +101,14 @@ Result<sqlite3 *> openDatabase(const QString &path, bool *hasFts)
         return fail(QStringLiteral("Cannot open the search index %1").arg(path));
     // The index is a cache: losing the last writes in a crash only means indexing those notes
     // again, so the log is not synced on every commit; WAL keeps the file consistent.
+    // Large pages hold a note's text of a kilobyte or two with little left over (a new file
+    // only; an existing one keeps its page size).
+    exec(db, "PRAGMA page_size=16384");
     exec(db, "PRAGMA locking_mode=EXCLUSIVE");
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
-    // Searches read note texts in tree order, not file order: map the file instead of copying
-    // pages through a small cache.
-    exec(db, "PRAGMA mmap_size=268435456");
+    // A search reads the whole folded text: map the file rather than copy its pages.
+    exec(db, "PRAGMA mmap_size=1073741824");
     exec(db, "PRAGMA cache_size=-8192");
 
     Statement st;
@@ -97,7 +120,8 @@ Result<sqlite3 *> openDatabase(const QString &path, bool *hasFts)
         sqlite3_finalize(st.stmt);
         st.stmt = nullptr;
         *hasFts = false;
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name='folded'", -1, &st.stmt, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name='trigram_counts'", -1, &st.stmt, nullptr)
+            == SQLITE_OK)
             *hasFts = sqlite3_step(st.stmt) == SQLITE_ROW;
         return db;
     }
@@ -110,10 +134,8 @@ Result<sqlite3 *> openDatabase(const QString &path, bool *hasFts)
     }
     if (exec(db, "BEGIN") != SQLITE_OK)
         return fail(QStringLiteral("Cannot create the search index %1").arg(path));
-    const QByteArray schema = QByteArrayLiteral("PRAGMA application_id=") + QByteArray::number(ApplicationId) + ';'
-                              + "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT);"
-                                "CREATE TABLE notes (uid INTEGER PRIMARY KEY, hash INTEGER NOT NULL, text TEXT NOT NULL);";
-    if (exec(db, schema.constData()) != SQLITE_OK)
+    const QByteArray id = QByteArrayLiteral("PRAGMA application_id=") + QByteArray::number(ApplicationId);
+    if (exec(db, id.constData()) != SQLITE_OK || exec(db, Schema) != SQLITE_OK)
         return fail(QStringLiteral("Cannot create the search index %1").arg(path));
     {
         Statement put;
@@ -122,11 +144,10 @@ Result<sqlite3 *> openDatabase(const QString &path, bool *hasFts)
         if (sqlite3_step(put.stmt) != SQLITE_DONE)
             return fail(QStringLiteral("Cannot create the search index %1").arg(path));
     }
-    // Positions are not kept (detail=none): the index only narrows, NoteMatcher decides, and
-    // the index stays a fraction of the text's size.
-    *hasFts = exec(db, "CREATE VIRTUAL TABLE folded USING fts5(text, content='', detail=none, "
-                       "tokenize='trigram case_sensitive 1')")
-              == SQLITE_OK;
+    // A SQLite without FTS5 or its trigram tokenizer still searches, by reading every note.
+    exec(db, "SAVEPOINT trigrams");
+    *hasFts = exec(db, TrigramSchema) == SQLITE_OK;
+    exec(db, *hasFts ? "RELEASE trigrams" : "ROLLBACK TO trigrams");
     if (exec(db, "COMMIT") != SQLITE_OK)
         return fail(QStringLiteral("Cannot create the search index %1").arg(path));
     return db;
@@ -136,7 +157,8 @@ Result<sqlite3 *> openDatabase(const QString &path, bool *hasFts)
 
 SearchIndex::~SearchIndex()
 {
-    for (sqlite3_stmt *st : {m_select, m_upsert, m_delete, m_ftsInsert, m_ftsDelete, m_match})
+    for (sqlite3_stmt *st : {m_selectText, m_selectFolded, m_upsertNote, m_upsertFolded, m_deleteNote, m_deleteFolded,
+                             m_scanText, m_scanFolded, m_docCount, m_match, m_ftsInsert, m_ftsDelete})
         sqlite3_finalize(st);
     sqlite3_close_v2(m_db);
 }
@@ -163,14 +185,22 @@ Result<void> SearchIndex::prepareStatements()
     const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {
         return sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
     };
-    if (!prep("SELECT text FROM notes WHERE uid=?1", &m_select)
-        || !prep("INSERT OR REPLACE INTO notes (uid, hash, text) VALUES (?1, ?2, ?3)", &m_upsert)
-        || !prep("DELETE FROM notes WHERE uid=?1", &m_delete))
+    if (!prep("SELECT text FROM notes WHERE uid=?1", &m_selectText)
+        || !prep("SELECT folded FROM folds WHERE uid=?1", &m_selectFolded)
+        || !prep("INSERT INTO notes (uid, hash, text) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT (uid) DO UPDATE SET hash=excluded.hash, text=excluded.text",
+                 &m_upsertNote)
+        || !prep("INSERT INTO folds (uid, folded) VALUES (?1, ?2) ON CONFLICT (uid) DO UPDATE SET folded=excluded.folded",
+                 &m_upsertFolded)
+        || !prep("DELETE FROM notes WHERE uid=?1", &m_deleteNote)
+        || !prep("DELETE FROM folds WHERE uid=?1", &m_deleteFolded)
+        || !prep("SELECT uid, text FROM notes", &m_scanText) || !prep("SELECT uid, folded FROM folds", &m_scanFolded))
         return lastError(QStringLiteral("Cannot read the search index"));
     if (m_hasFts
-        && (!prep("INSERT INTO folded (rowid, text) VALUES (?1, ?2)", &m_ftsInsert)
-            || !prep("INSERT INTO folded (folded, rowid, text) VALUES ('delete', ?1, ?2)", &m_ftsDelete)
-            || !prep("SELECT rowid FROM folded WHERE folded MATCH ?1", &m_match)))
+        && (!prep("SELECT doc FROM trigram_counts WHERE term=?1", &m_docCount)
+            || !prep("SELECT rowid FROM trigrams WHERE trigrams MATCH ?1", &m_match)
+            || !prep("INSERT INTO trigrams (rowid, folded) VALUES (?1, ?2)", &m_ftsInsert)
+            || !prep("INSERT INTO trigrams (trigrams, rowid, folded) VALUES ('delete', ?1, ?2)", &m_ftsDelete)))
         return lastError(QStringLiteral("Cannot read the search index"));
     return {};
 }
@@ -207,19 +237,19 @@ Result<void> SearchIndex::unindex(int uid)
 {
     if (!m_hasFts)
         return {};
-    // A contentless trigram index forgets a row only when it is given the folded text it was
-    // made from.
-    auto old = text(uid);
-    if (!old)
-        return old.error();
-    if (!old->has_value() || (*old)->isEmpty())
-        return {}; // an empty text was never put into the trigram index
-    sqlite3_reset(m_ftsDelete);
-    sqlite3_bind_int(m_ftsDelete, 1, uid);
-    bindText(m_ftsDelete, 2, foldedUtf8(**old));
-    const int rc = sqlite3_step(m_ftsDelete);
-    sqlite3_reset(m_ftsDelete);
-    if (rc != SQLITE_DONE)
+    sqlite3_reset(m_selectFolded);
+    sqlite3_bind_int(m_selectFolded, 1, uid);
+    int rc = sqlite3_step(m_selectFolded);
+    if (rc == SQLITE_ROW && sqlite3_column_bytes(m_selectFolded, 0) > 0) {
+        // An empty text was never put into the trigram index.
+        sqlite3_reset(m_ftsDelete);
+        sqlite3_bind_int(m_ftsDelete, 1, uid);
+        sqlite3_bind_value(m_ftsDelete, 2, sqlite3_column_value(m_selectFolded, 0));
+        rc = sqlite3_step(m_ftsDelete);
+        sqlite3_reset(m_ftsDelete);
+    }
+    sqlite3_reset(m_selectFolded);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         return lastError(QStringLiteral("Cannot update the search index"));
     return {};
 }
@@ -228,23 +258,29 @@ Result<void> SearchIndex::put(int uid, quint64 hash, const QString &text)
 {
     if (auto r = unindex(uid); !r)
         return r;
-    sqlite3_reset(m_upsert);
-    sqlite3_bind_int(m_upsert, 1, uid);
-    sqlite3_bind_int64(m_upsert, 2, sqlite3_int64(hash));
-    bindText(m_upsert, 3, text.toUtf8());
-    int rc = sqlite3_step(m_upsert);
-    sqlite3_reset(m_upsert);
-    if (rc != SQLITE_DONE)
-        return lastError(QStringLiteral("Cannot update the search index"));
-    if (m_hasFts && !text.isEmpty()) {
+    const QByteArray folded = text.toCaseFolded().toUtf8();
+    sqlite3_reset(m_upsertNote);
+    sqlite3_bind_int(m_upsertNote, 1, uid);
+    sqlite3_bind_int64(m_upsertNote, 2, sqlite3_int64(hash));
+    bindText(m_upsertNote, 3, text.toUtf8());
+    int rc = sqlite3_step(m_upsertNote);
+    sqlite3_reset(m_upsertNote);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(m_upsertFolded);
+        sqlite3_bind_int(m_upsertFolded, 1, uid);
+        bindText(m_upsertFolded, 2, folded);
+        rc = sqlite3_step(m_upsertFolded);
+        sqlite3_reset(m_upsertFolded);
+    }
+    if (rc == SQLITE_DONE && m_hasFts && !folded.isEmpty()) {
         sqlite3_reset(m_ftsInsert);
         sqlite3_bind_int(m_ftsInsert, 1, uid);
-        bindText(m_ftsInsert, 2, foldedUtf8(text));
+        bindText(m_ftsInsert, 2, folded);
         rc = sqlite3_step(m_ftsInsert);
         sqlite3_reset(m_ftsInsert);
-        if (rc != SQLITE_DONE)
-            return lastError(QStringLiteral("Cannot update the search index"));
     }
+    if (rc != SQLITE_DONE)
+        return lastError(QStringLiteral("Cannot update the search index"));
     return {};
 }
 
@@ -252,12 +288,14 @@ Result<void> SearchIndex::remove(int uid)
 {
     if (auto r = unindex(uid); !r)
         return r;
-    sqlite3_reset(m_delete);
-    sqlite3_bind_int(m_delete, 1, uid);
-    const int rc = sqlite3_step(m_delete);
-    sqlite3_reset(m_delete);
-    if (rc != SQLITE_DONE)
-        return lastError(QStringLiteral("Cannot update the search index"));
+    for (sqlite3_stmt *st : {m_deleteNote, m_deleteFolded}) {
+        sqlite3_reset(st);
+        sqlite3_bind_int(st, 1, uid);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return lastError(QStringLiteral("Cannot update the search index"));
+    }
     return {};
 }
 
@@ -280,44 +318,136 @@ Result<void> SearchIndex::commit()
 
 Result<std::optional<QString>> SearchIndex::text(int uid)
 {
-    sqlite3_reset(m_select);
-    sqlite3_bind_int(m_select, 1, uid);
-    const int rc = sqlite3_step(m_select);
+    sqlite3_reset(m_selectText);
+    sqlite3_bind_int(m_selectText, 1, uid);
+    const int rc = sqlite3_step(m_selectText);
     std::optional<QString> result;
     if (rc == SQLITE_ROW)
-        result = columnText(m_select, 0);
-    sqlite3_reset(m_select);
+        result = columnText(m_selectText, 0);
+    sqlite3_reset(m_selectText);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return lastError(QStringLiteral("Cannot read the search index"));
     return result;
 }
 
-Result<std::optional<std::vector<int>>> SearchIndex::candidates(const SearchQuery &query)
+Result<bool> SearchIndex::contains(int uid, const SearchQuery &query)
+{
+    sqlite3_stmt *st = query.matchCase ? m_selectText : m_selectFolded;
+    const QByteArray needle = needleOf(query);
+    sqlite3_reset(st);
+    sqlite3_bind_int(st, 1, uid);
+    const int rc = sqlite3_step(st);
+    const bool holds = rc == SQLITE_ROW && !needle.isEmpty() && columnHolds(st, 0, needle);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return lastError(QStringLiteral("Cannot read the search index"));
+    return holds;
+}
+
+Result<std::vector<int>> SearchIndex::notesContaining(const SearchQuery &query, const std::vector<int> *among,
+                                                      const Cancelled &cancelled)
+{
+    const QByteArray needle = needleOf(query);
+    std::vector<int> found;
+    if (needle.isEmpty())
+        return found;
+    if (among) {
+        for (size_t i = 0; i < among->size(); ++i) {
+            if ((i & 255) == 0 && cancelled && cancelled())
+                return found;
+            const int uid = (*among)[i];
+            auto holds = contains(uid, query);
+            if (!holds)
+                return holds.error();
+            if (*holds)
+                found.push_back(uid);
+        }
+        return found;
+    }
+    sqlite3_stmt *st = query.matchCase ? m_scanText : m_scanFolded;
+    sqlite3_reset(st);
+    int rc;
+    for (int row = 0; (rc = sqlite3_step(st)) == SQLITE_ROW; ++row) {
+        if ((row & 255) == 0 && cancelled && cancelled())
+            break;
+        if (columnHolds(st, 1, needle))
+            found.push_back(sqlite3_column_int(st, 0));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return lastError(QStringLiteral("Cannot read the search index"));
+    return found;
+}
+
+Result<void> SearchIndex::forEachText(const std::vector<int> &uids, size_t noteCount,
+                                      const std::function<void(int uid, const QString &text)> &visit,
+                                      const Cancelled &cancelled)
+{
+    // A seek costs about as much as reading a few notes in passing.
+    constexpr size_t SeekCost = 8;
+    if (uids.size() * SeekCost < noteCount) {
+        for (size_t i = 0; i < uids.size(); ++i) {
+            if ((i & 255) == 0 && cancelled && cancelled())
+                return {};
+            auto t = text(uids[i]);
+            if (!t)
+                return t.error();
+            if (t->has_value())
+                visit(uids[i], **t);
+        }
+        return {};
+    }
+    sqlite3_reset(m_scanText);
+    int rc;
+    size_t next = 0;
+    for (int row = 0; next < uids.size() && (rc = sqlite3_step(m_scanText)) == SQLITE_ROW; ++row) {
+        if ((row & 255) == 0 && cancelled && cancelled())
+            break;
+        const int uid = sqlite3_column_int(m_scanText, 0);
+        while (next < uids.size() && uids[next] < uid)
+            ++next;
+        if (next < uids.size() && uids[next] == uid)
+            visit(uid, columnText(m_scanText, 1));
+    }
+    sqlite3_reset(m_scanText);
+    return {};
+}
+
+Result<std::optional<std::vector<int>>> SearchIndex::candidates(const SearchQuery &query, int noteCount,
+                                                                double worthwhileShare)
 {
     if (!m_hasFts)
         return std::optional<std::vector<int>>();
     const QList<uint> points = query.text.toCaseFolded().toUcs4();
     if (points.size() < 3 || points.contains(0u))
         return std::optional<std::vector<int>>();
-    // Every trigram of the text must be in a note that holds the text: the notes with all of
-    // them (or of an even spread of them) are a superset of the matches.
-    QStringList trigrams;
+    // How many notes hold each trigram of the text: a note that holds the text holds all of
+    // them, so the rarest few give a small superset of the matches.
+    QList<QPair<int, QString>> counted;
     for (qsizetype i = 0; i + 3 <= points.size(); ++i) {
         const QString t = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + i), 3);
-        if (!trigrams.contains(t))
-            trigrams << t;
+        if (std::any_of(counted.cbegin(), counted.cend(), [&](const auto &c) { return c.second == t; }))
+            continue;
+        sqlite3_reset(m_docCount);
+        bindText(m_docCount, 1, t.toUtf8());
+        const int rc = sqlite3_step(m_docCount);
+        const int docs = rc == SQLITE_ROW ? sqlite3_column_int(m_docCount, 0) : 0;
+        sqlite3_reset(m_docCount);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return lastError(QStringLiteral("Cannot search the search index"));
+        if (docs == 0)
+            return std::optional<std::vector<int>>(std::vector<int>()); // no note holds the text
+        counted.append({docs, t});
     }
-    if (trigrams.size() > MaxTrigrams) {
-        QStringList spread;
-        for (int k = 0; k < MaxTrigrams; ++k)
-            spread << trigrams.at(qsizetype(k) * (trigrams.size() - 1) / (MaxTrigrams - 1));
-        trigrams = spread;
-    }
+    std::sort(counted.begin(), counted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (counted.first().first > worthwhileShare * noteCount)
+        return std::optional<std::vector<int>>();
     QString expression;
-    for (const QString &t : std::as_const(trigrams)) {
+    for (qsizetype k = 0; k < counted.size() && k < MaxTrigrams; ++k) {
         if (!expression.isEmpty())
             expression += QLatin1String(" AND ");
-        expression += QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        expression += QLatin1Char('"') + QString(counted.at(k).second).replace(QLatin1Char('"'), QLatin1String("\"\""))
+                      + QLatin1Char('"');
     }
     sqlite3_reset(m_match);
     bindText(m_match, 1, expression.toUtf8());

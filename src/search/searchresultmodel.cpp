@@ -5,6 +5,8 @@
 
 #include <QIcon>
 
+#include <utility>
+
 SearchResultModel::SearchResultModel(const NoteTreeModel &tree, QObject *parent)
     : QAbstractListModel(parent), m_tree(tree)
 {
@@ -48,6 +50,8 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     case UidRole:
         return hit.uid;
     case SnippetRole:
+        if (!hit.hasSnippet)
+            wantSnippet(hit.uid);
         return hit.snippet.text;
     case MatchStartRole:
         return int(hit.snippet.matchStart);
@@ -61,7 +65,14 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
 void SearchResultModel::setHits(const QList<SearchHit> &hits)
 {
     beginResetModel();
-    m_hits = hits;
+    m_hits.clear();
+    m_rowOfUid.clear();
+    m_asked.clear();
+    m_wanted.clear();
+    for (const SearchHit &hit : hits) {
+        m_rowOfUid.insert(hit.uid, int(m_hits.size()));
+        m_hits.append(hit);
+    }
     endResetModel();
 }
 
@@ -70,8 +81,40 @@ void SearchResultModel::appendHits(const QList<SearchHit> &hits)
     if (hits.isEmpty())
         return;
     beginInsertRows({}, int(m_hits.size()), int(m_hits.size() + hits.size() - 1));
-    m_hits.append(hits);
+    for (const SearchHit &hit : hits) {
+        m_rowOfUid.insert(hit.uid, int(m_hits.size()));
+        m_hits.append(hit);
+    }
     endInsertRows();
+}
+
+void SearchResultModel::setSnippets(const QList<SearchHit> &hits)
+{
+    for (const SearchHit &hit : hits) {
+        const auto row = m_rowOfUid.constFind(hit.uid);
+        if (row == m_rowOfUid.cend())
+            continue;
+        m_hits[*row] = hit;
+        const QModelIndex changed = index(*row, 0);
+        emit dataChanged(changed, changed);
+    }
+}
+
+void SearchResultModel::wantSnippet(int uid) const
+{
+    if (m_asked.contains(uid))
+        return;
+    m_asked.insert(uid);
+    // The rows painted together are asked for together, once the painting is done.
+    if (m_wanted.isEmpty()) {
+        auto *self = const_cast<SearchResultModel *>(this);
+        QMetaObject::invokeMethod(self, [self] {
+            const QList<int> uids = std::exchange(self->m_wanted, {});
+            if (!uids.isEmpty())
+                emit self->snippetsWanted(uids);
+        }, Qt::QueuedConnection);
+    }
+    m_wanted.append(uid);
 }
 
 void SearchResultModel::clear()

@@ -4,6 +4,8 @@
 #include "search/notesearchengine.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QSet>
 #include <QList>
 
 class NoteTreeModel;
@@ -11,7 +13,8 @@ class NoteTreeModel;
 // The hits of one search, a row each in tree order: the note's path (DisplayRole), its icon
 // (DecorationRole) and a snippet with the match marked (SnippetRole, MatchStartRole,
 // MatchLengthRole). The path is looked up in the tree when shown, so a renamed note shows its
-// new name; a note removed since shows an empty path.
+// new name; a note removed since shows an empty path. A hit that came without its snippet asks
+// for it (snippetsWanted) the first time a view shows the row; until then SnippetRole is "".
 //
 // Non-owning: the tree must outlive the model.
 class SearchResultModel : public QAbstractListModel
@@ -34,13 +37,24 @@ public:
     void setHits(const QList<SearchHit> &hits);
     void appendHits(const QList<SearchHit> &hits);
     void clear();
+    // Fills in snippets that were asked for.
+    void setSnippets(const QList<SearchHit> &hits);
 
     int uidAt(int row) const;
     // "Work -> Plans": the names from the root down to the note, or "" when it is gone.
     static QString notePath(const NoteTreeModel &tree, int uid);
     static QString notePath(const NoteTreeModel &tree, const QModelIndex &node);
 
+signals:
+    // Rows of these notes were shown without a snippet (sent once per batch of rows shown).
+    void snippetsWanted(const QList<int> &uids);
+
 private:
+    void wantSnippet(int uid) const;
+
     const NoteTreeModel &m_tree;
     QList<SearchHit> m_hits;
+    QHash<int, int> m_rowOfUid;
+    mutable QSet<int> m_asked;  // snippets asked for, for the current hits
+    mutable QList<int> m_wanted; // to ask for with the next snippetsWanted
 };

@@ -108,6 +108,10 @@ struct Fixture
                 continue;
             for (const SearchHit &hit : args.at(1).value<QList<SearchHit>>()) {
                 uids << hit.uid;
+                if (!hit.hasSnippet) {
+                    badSnippets << QStringLiteral("%1: none").arg(hit.uid);
+                    continue;
+                }
                 const QString marked = hit.snippet.text.mid(hit.snippet.matchStart, hit.snippet.matchLength);
                 // (A snippet shows a tab as a blank.)
                 const QString wanted = QString(query.text).replace(QLatin1Char('\t'), QLatin1Char(' '));

@@ -12,9 +12,10 @@
 
 namespace {
 
+// The candidates whenever the index can narrow at all.
 std::optional<std::vector<int>> candidates(SearchIndex &index, const QString &text)
 {
-    auto r = index.candidates(SearchQuery{text, false, false});
+    auto r = index.candidates(SearchQuery{text, false, false}, 1, 1e9);
     if (!r)
         qWarning() << r.error().description;
     return r ? r.value() : std::nullopt;
@@ -47,7 +48,7 @@ private slots:
         QTest::newRow("accented capital") << QStringLiteral("CAFÉ") << QList<int>{2} << true;
         QTest::newRow("capital sharp s") << QStringLiteral("STRAẞE") << QList<int>{2} << true;
         QTest::newRow("kelvin sign") << QStringLiteral("300 \u212A") << QList<int>{3} << true;
-        QTest::newRow("across a paragraph's words") << QStringLiteral("en par") << QList<int>{1} << true;
+        QTest::newRow("across a paragraph's words") << QStringLiteral("en par") << QList<int>{1, 3} << true;
         QTest::newRow("quote in the query") << QStringLiteral("say \"hi\"") << QList<int>{3} << true;
         QTest::newRow("emoji") << QStringLiteral("a😀b") << QList<int>{3} << true;
         QTest::newRow("two characters") << QStringLiteral("ga") << QList<int>{1, 3} << false;
@@ -81,6 +82,44 @@ private slots:
                 QVERIFY2(std::binary_search(found->begin(), found->end(), uid), qPrintable(QString::number(uid)));
             QVERIFY(!std::binary_search(found->begin(), found->end(), 4));
         }
+        // The notes that hold the text, exactly; from the candidates or from all notes alike.
+        const SearchQuery q{query, false, false};
+        QCOMPARE(index.notesContaining(q).value(), std::vector<int>(mustHold.cbegin(), mustHold.cend()));
+        if (found)
+            QCOMPARE(index.notesContaining(q, &*found).value(), std::vector<int>(mustHold.cbegin(), mustHold.cend()));
+    }
+
+    // Narrowing only pays for rare text: trigrams in most notes leave every note a candidate,
+    // a trigram in no note leaves none.
+    void narrowsOnlyWhenItPays()
+    {
+        auto opened = SearchIndex::open(QStringLiteral(":memory:"));
+        QVERIFY(opened);
+        SearchIndex &index = *opened.value();
+        QVERIFY(index.begin());
+        for (int uid = 1; uid <= 40; ++uid)
+            QVERIFY(index.put(uid, uid, uid == 7 ? QStringLiteral("common words and a rare giraffe") : QStringLiteral("common words")));
+        QVERIFY(index.commit());
+        const auto ask = [&](const char *text) { return index.candidates(SearchQuery{QString::fromUtf8(text), false, false}, 40).value(); };
+        QCOMPARE(ask("common"), std::nullopt);
+        QCOMPARE(ask("giraffe"), std::optional<std::vector<int>>(std::vector<int>{7}));
+        QCOMPARE(ask("common giraffe"), std::optional<std::vector<int>>(std::vector<int>{})); // "n g" is in no note
+        QCOMPARE(ask("zebra"), std::optional<std::vector<int>>(std::vector<int>{}));
+    }
+
+    // Match case looks in the text as it is; otherwise in the folded text.
+    void matchCase()
+    {
+        auto opened = SearchIndex::open(QStringLiteral(":memory:"));
+        QVERIFY(opened);
+        SearchIndex &index = *opened.value();
+        QVERIFY(index.put(1, 1, QStringLiteral("Straße in KÖLN")));
+        QVERIFY(index.put(2, 2, QStringLiteral("strasse in köln")));
+        QCOMPARE(index.notesContaining({QStringLiteral("köln"), false, false}).value(), (std::vector<int>{1, 2}));
+        QCOMPARE(index.notesContaining({QStringLiteral("KÖLN"), true, false}).value(), std::vector<int>{1});
+        QCOMPARE(index.notesContaining({QStringLiteral("straße"), false, false}).value(), std::vector<int>{1});
+        QCOMPARE(index.contains(2, {QStringLiteral("STRASSE"), false, false}).value(), true);
+        QCOMPARE(index.contains(2, {QStringLiteral("STRASSE"), true, false}).value(), false);
     }
 
     // A note stored again is found by its new text only; a removed note by none.
@@ -111,8 +150,8 @@ private slots:
         }
         // A database of its own: the notes' text and the index, no collection table.
         QCOMPARE(sqlite(path, QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type='table' "
-                                             "AND name NOT LIKE 'folded_%';")),
-                 QByteArray("meta notes folded"));
+                                             "AND name NOT LIKE 'trigrams_%';")),
+                 QByteArray("meta notes folds trigrams trigram_counts"));
     }
 
     // Null and empty notes, and notes whose bytes differ, hash apart.
