@@ -8,6 +8,12 @@
 #include "tree/notetreemodel.h"
 
 #include <QByteArray>
+#include <QThread>
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace CliSearch {
 
@@ -75,31 +81,53 @@ int run(const QStringList &args, std::FILE *out, std::FILE *err)
     if (auto r = tree.loadTreeRecord(QString::fromUtf8(treeRecord->data)); !r)
         return cannotRead(err, path, r.error().description);
 
+    // The notes in tree order, read a chunk at a time and searched on every core (reading the
+    // RTF is what takes the time); the lines come out in tree order.
+    std::vector<QModelIndex> nodes;
+    nodes.reserve(size_t(tree.count()));
+    tree.forEachNode([&](const QModelIndex &index) { nodes.push_back(index); });
+    const int threads = std::max(1, QThread::idealThreadCount());
+    constexpr size_t Chunk = 512;
     int matches = 0;
-    QString failure;
-    tree.forEachNode([&](const QModelIndex &index) {
-        if (!failure.isEmpty())
-            return;
-        const auto record = store.read(NoteTreeModel::uidFromKey(tree.key(index)));
-        if (!record) {
-            failure = record.error().description;
-            return;
+    for (size_t first = 0; first < nodes.size(); first += Chunk) {
+        const size_t count = std::min(Chunk, nodes.size() - first);
+        std::vector<QByteArray> data(count);
+        for (size_t i = 0; i < count; ++i) {
+            const auto record = store.read(NoteTreeModel::uidFromKey(tree.key(nodes[first + i])));
+            if (!record)
+                return cannotRead(err, path, record.error().description);
+            if (record->exists && !record->isNull)
+                data[i] = record->data;
         }
-        if (!record->exists || record->isNull)
-            return;
-        const QString text = NoteText::fromRecord(record->data);
-        const qsizetype at = NoteMatcher::find(text, query);
-        if (at < 0)
-            return;
-        const QByteArray line = (oneLine(SearchResultModel::notePath(tree, index)) + QLatin1Char('\t')
-                                 + NoteMatcher::snippet(text, at, query.text.size()).text + QLatin1Char('\n'))
-                                    .toUtf8();
-        std::fwrite(line.constData(), 1, size_t(line.size()), out);
-        ++matches;
-    });
+        std::vector<std::optional<QString>> snippets(count);
+        const auto work = [&](int part) {
+            for (size_t i = size_t(part); i < count; i += size_t(threads)) {
+                if (data[i].isEmpty())
+                    continue;
+                const QString text = NoteText::fromRecord(data[i]);
+                const qsizetype at = NoteMatcher::find(text, query);
+                if (at >= 0)
+                    snippets[i] = NoteMatcher::snippet(text, at, query.text.size()).text;
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int part = 1; part < threads; ++part)
+            pool.emplace_back(work, part);
+        work(0);
+        for (std::thread &t : pool)
+            t.join();
+        for (size_t i = 0; i < count; ++i) {
+            if (!snippets[i])
+                continue;
+            const QByteArray line =
+                (oneLine(SearchResultModel::notePath(tree, nodes[first + i])) + QLatin1Char('\t') + *snippets[i]
+                 + QLatin1Char('\n'))
+                    .toUtf8();
+            std::fwrite(line.constData(), 1, size_t(line.size()), out);
+            ++matches;
+        }
+    }
     std::fflush(out);
-    if (!failure.isEmpty())
-        return cannotRead(err, path, failure);
     return matches > 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 #include "search/notetext.h"
 
 #include "editor/notedocument.h"
+#include "editor/rtfreader.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -25,10 +26,20 @@ QString fromRecord(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
-    QTextDocument doc;
-    doc.setUndoRedoEnabled(false);
-    NoteDocument::read(data, &doc);
-    return fromDocument(doc);
+    // The text the document would hold, without building one.
+    QString text;
+    if (RtfReader::looksLikeRtf(data)) {
+        text = RtfReader::readText(data);
+    } else {
+        text = NoteDocument::normaliseBreaks(QString::fromUtf8(data));
+        // Inserted into a document, these break the text into paragraphs as well.
+        for (QChar &c : text) {
+            if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+                c = QLatin1Char('\n');
+        }
+    }
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
 }
 
 } // namespace NoteText
