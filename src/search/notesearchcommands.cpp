@@ -32,6 +32,8 @@ constexpr int IndexStartDelayMs = 1500;
 constexpr int RefreshDelayMs = 300;
 // A selection longer than this is no search text.
 constexpr int MaxSelectionQuery = 100;
+// The panel's first height at least, pixels.
+constexpr int MinPanelHeight = 150;
 
 } // namespace
 
@@ -154,6 +156,13 @@ void NoteSearchCommands::openPanel()
     if (!selection.trimmed().isEmpty() && selection.size() <= MaxSelectionQuery
         && !selection.contains(QLatin1Char('\r')) && !selection.contains(QLatin1Char('\n')))
         m_panel->setQueryText(selection);
+    if (!m_dockPlaced) {
+        // A third of the window at first, leaving the tree and the note most of it; the user
+        // may resize it, move it to another side or float it.
+        m_dockPlaced = true;
+        m_dock->show();
+        m_window.resizeDocks({m_dock}, {std::max(MinPanelHeight, m_window.height() / 3)}, Qt::Vertical);
+    }
     m_dock->show();
     m_dock->raise();
     m_panel->focusSearchBox();

@@ -88,6 +88,7 @@ private:
     int m_hitCount = 0;
     bool m_firstBatch = true;
     bool m_searching = false;
+    bool m_dockPlaced = false;
     // The search whose match was shown last: what F3 goes on with.
     std::optional<SearchQuery> m_shownQuery;
 };

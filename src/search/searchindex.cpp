@@ -5,7 +5,8 @@
 #include "storage/recordstore.h"
 
 #include <QFile>
-#include <QHashFunctions>
+#include <QCryptographicHash>
+#include <QtEndian>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -22,7 +23,7 @@ constexpr int ApplicationId = 0x514D4958;
 // the folded text (queries are folded the same way).
 QByteArray formatTag()
 {
-    return QByteArrayLiteral("search-index 3; Qt ") + qVersion();
+    return QByteArrayLiteral("search-index 4; Qt ") + qVersion();
 }
 
 // Trigrams a candidate query asks for at most: the rarest few narrow as much as all of them.
@@ -215,8 +216,11 @@ quint64 SearchIndex::hashOf(const QByteArray &data, bool isNull)
     // Null (never held text) and empty differ: the text area shows them differently.
     if (isNull)
         return 0;
-    const quint64 bits = qHashBits(data.constData(), size_t(data.size()), 0x51554C4CU);
-    return (bits ^ (quint64(data.size()) << 1)) | 1;
+    // Stable from one run to the next (qHash mixes in a seed of its own per process).
+    const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Md5);
+    quint64 bits = 0;
+    std::memcpy(&bits, digest.constData(), sizeof bits);
+    return qFromLittleEndian(bits) | 1;
 }
 
 Result<QHash<int, quint64>> SearchIndex::hashes()

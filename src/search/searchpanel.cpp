@@ -35,6 +35,8 @@ SearchPanel::SearchPanel(SearchResultModel *model, QWidget *parent) : QWidget(pa
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Small enough to leave the window's other parts their room; the dock gives it more.
+    m_list->setMinimumHeight(m_list->fontMetrics().height() * 3);
 
     auto *options = new QHBoxLayout;
     options->addWidget(m_matchCase);

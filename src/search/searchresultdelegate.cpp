@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
@@ -58,41 +59,39 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawText(pathRect, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(pathFont).elidedText(path, Qt::ElideMiddle, pathRect.width()));
 
-    // Line two: the snippet, the match marked.
+    // Line two: the snippet, the match marked, laid out as one line and cut at the row's end.
     const QString snippet = index.data(SearchResultModel::SnippetRole).toString();
     const int start = index.data(SearchResultModel::MatchStartRole).toInt();
     const int length = index.data(SearchResultModel::MatchLengthRole).toInt();
+    const QRect line(pathRect.left(), area.top() + lineHeight, area.right() - pathRect.left() + 1, lineHeight);
     QString before = snippet.left(start);
     const QString match = snippet.mid(start, length);
     const QString after = snippet.mid(start + length);
     QFont matchFont = opt.font;
     matchFont.setBold(true);
-    const QFontMetrics mfm(matchFont);
-    const QRect line(pathRect.left(), area.top() + lineHeight, area.right() - pathRect.left() + 1, lineHeight);
-    const int matchWidth = mfm.horizontalAdvance(match);
     // Keep the match in sight: the text before it is cut from its start when space runs out.
-    const int roomBefore = std::max(0, line.width() - matchWidth - fm.averageCharWidth() * 12);
+    const int roomBefore = std::max(0, line.width() - QFontMetrics(matchFont).horizontalAdvance(match)
+                                           - fm.averageCharWidth() * 12);
     if (fm.horizontalAdvance(before) > roomBefore)
         before = fm.elidedText(before, Qt::ElideLeft, roomBefore);
-    int x = line.left();
-    painter->setFont(opt.font);
-    painter->drawText(QRect(x, line.top(), line.right() - x + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter, before);
-    x += fm.horizontalAdvance(before);
-    const int shownMatch = std::min(matchWidth, line.right() - x + 1);
-    if (shownMatch > 0) {
-        const QRect matchRect(x, line.top() + (line.height() - mfm.height()) / 2, shownMatch, mfm.height());
-        painter->fillRect(matchRect, MatchMarker);
-        painter->setPen(Qt::black);
-        painter->setFont(matchFont);
-        painter->drawText(matchRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          mfm.elidedText(match, Qt::ElideRight, shownMatch));
-        x += shownMatch;
-    }
-    if (x <= line.right()) {
-        painter->setPen(textColor);
-        painter->setFont(opt.font);
-        const QRect rest(x, line.top(), line.right() - x + 1, line.height());
-        painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(after, Qt::ElideRight, rest.width()));
-    }
+    QTextLayout layout(before + match + after, opt.font);
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(noWrap);
+    QTextLayout::FormatRange marked;
+    marked.start = int(before.size());
+    marked.length = int(match.size());
+    marked.format.setFontWeight(QFont::Bold);
+    marked.format.setBackground(MatchMarker);
+    marked.format.setForeground(QColor(Qt::black));
+    layout.setFormats({marked});
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    painter->save();
+    painter->setClipRect(line);
+    painter->setPen(textColor);
+    textLine.draw(painter, QPointF(line.left(), line.top() + (line.height() - textLine.height()) / 2));
+    painter->restore();
     painter->restore();
 }

@@ -160,6 +160,9 @@ private slots:
         QVERIFY(SearchIndex::hashOf({}, true) != SearchIndex::hashOf(QByteArray(""), false));
         QVERIFY(SearchIndex::hashOf("{\\rtf1 a}", false) != SearchIndex::hashOf("{\\rtf1 b}", false));
         QCOMPARE(SearchIndex::hashOf("{\\rtf1 a}", false), SearchIndex::hashOf(QByteArray("{\\rtf1 a}"), false));
+        // The same in every run of the program, or an index kept from the last run would be
+        // built anew every time.
+        QCOMPARE(SearchIndex::hashOf("{\\rtf1 a}", false), Q_UINT64_C(0x5a5408ffa1c2c06f)); // MD5, first 8 bytes
     }
 
     // Whatever stands at the index's place and is not an index of this format is replaced.
