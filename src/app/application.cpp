@@ -13,6 +13,7 @@
 #include "search/notesearchcommands.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
+#include "settings/systemcolours.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
@@ -155,7 +156,8 @@ void Application::wire()
             defaults.fontName = m_settings->text(Key::FontName);
             defaults.fontSize = m_settings->number(Key::FontSize);
             if (m_settings->isOn(Key::UseCustomTextColors))
-                defaults.textColor = m_settings->colour(Key::TextAreaForeColor);
+                defaults.textColor = SystemColours::toPlainNumber(m_settings->colour(Key::TextAreaForeColor),
+                                                                  QApplication::palette(m_textArea));
             return defaults;
         });
     connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
@@ -249,8 +251,9 @@ void Application::applySettings()
     m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
     m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
     if (m_settings->isOn(Key::UseCustomTextColors)) {
+        // A system colour (as settings files from other systems hold) is the palette's.
         if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
-            m_textArea->setBackColor(*colour);
+            m_textArea->setBackColor(SystemColours::toPlainNumber(*colour, QApplication::palette(m_textArea)));
     }
     QFont treeFont = m_window->treeView()->font();
     const double size = m_settings->number(Key::TreeFontSize);
@@ -332,8 +335,10 @@ void Application::shutDown()
     else if (!m_window->isMinimized())
         m_settings->setOn(Key::MainWindowWasMaximized, false);
     m_window->setPlacementTracking(false);
-    m_window->showNormal();
+    // The normal window's position, taken before leaving the maximised state: until the
+    // window manager has answered, a window just set normal still sits where it was maximised.
     m_window->savePlacement(true);
+    m_window->showNormal();
     m_window->hide();
 
     m_handoff.stopPolling();

@@ -8,6 +8,7 @@
 #include "storage/recentlist.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
@@ -44,7 +45,8 @@ CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
         if (forSaving) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            // The program asks its own question about replacing a file, and adds no extension.
+            // The program asks its own question about replacing a file (after adding ".qmk" to a
+            // name typed without an extension).
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -162,6 +164,7 @@ bool CollectionCommands::saveAs()
         path = m_ui.chooseFile(true, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
         if (path.isEmpty())
             return false;
+        path = withCollectionSuffix(path);
         if (!FileUtil::fileExists(path))
             break;
         // The old file is replaced only once the new one is complete.
@@ -175,6 +178,14 @@ bool CollectionCommands::saveAs()
     if (!FileUtil::fileExists(m_settings.text(Key::DefaultDB)))
         m_settings.setText(Key::DefaultDB, path);
     return true;
+}
+
+QString CollectionCommands::withCollectionSuffix(const QString &path)
+{
+    // "notes" becomes "notes.qmk"; "notes.old" and "notes.qmk" stay as typed.
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".qmk");
 }
 
 void CollectionCommands::rememberDialogFolder(const QString &path)
@@ -200,8 +211,6 @@ void CollectionCommands::newCollection()
 
 void CollectionCommands::openWithDialog()
 {
-    // Unsaved changes are asked about first, as New Collection does, instead of being dropped.
-    askSaveChanges();
     QString path;
     while (true) {
         path = m_ui.chooseFile(false, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
@@ -211,6 +220,9 @@ void CollectionCommands::openWithDialog()
             break;
         m_ui.warn(QStringLiteral("File does not exist!"));
     }
+    // Unsaved changes are asked about once a file was chosen (cancelling the dialog asks
+    // nothing), as New Collection does, instead of being dropped.
+    askSaveChanges();
     openCollection(path);
     rememberDialogFolder(path);
 }

@@ -37,6 +37,10 @@ public:
 
     static inline const QString Filter = QStringLiteral("Quillmark Database (*.qmk)");
 
+    // The name Save As writes: `path` with ".qmk" added when its file name has no extension,
+    // so that the file shows in the dialogs' filter; otherwise `path` as it is.
+    static QString withCollectionSuffix(const QString &path);
+
     CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
                        QObject *parent = nullptr);
 

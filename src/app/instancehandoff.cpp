@@ -85,10 +85,10 @@ Result<bool> InstanceHandoff::acquireLock()
     }
 }
 
-Result<void> InstanceHandoff::handOff(const QString &commandLine)
+Result<void> InstanceHandoff::handOff(const QString &path)
 {
-    if (FileUtil::fileExists(commandLine)) {
-        const QString longPath = FileUtil::longPathName(commandLine);
+    if (FileUtil::fileExists(path)) {
+        const QString longPath = FileUtil::longPathName(path);
         if (!longPath.isEmpty())
             return writeMarkerReplacing(markerLine(longPath));
     }

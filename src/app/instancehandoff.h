@@ -41,11 +41,11 @@ public:
     Result<bool> acquireLock();
     bool holdsLock() const { return m_lock.isLocked(); }
 
-    // The second instance's side. `commandLine` is the whole command line (CommandLine::text).
-    // When it names an existing file, the marker is replaced by its long path (a path that was
+    // The second instance's side. `path` is the collection its command line names
+    // (CommandLine::path, "" for none). When it names an existing file, the marker is replaced by its long path (a path that was
     // waiting is superseded). Otherwise the restore text is written, but only when no marker
     // exists, so that a waiting path is not lost.
-    Result<void> handOff(const QString &commandLine);
+    Result<void> handOff(const QString &path);
 
     // The poll timer (PollIntervalMs); started by the application at the end of start-up and
     // stopped by the exit sequence.

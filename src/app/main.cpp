@@ -10,10 +10,48 @@
 #include <QTextStream>
 #include <QTimer>
 
+namespace {
+
+// Answers --help, --version and usage errors; true when the program should end with `status`.
+bool answeredOnTerminal(const CommandLine &line, int &status)
+{
+    switch (line.action) {
+    case CommandLine::Action::Run:
+        return false;
+    case CommandLine::Action::ShowHelp:
+        QTextStream(stdout) << CommandLine::usage();
+        status = 0;
+        return true;
+    case CommandLine::Action::ShowVersion:
+        QTextStream(stdout) << "Quillmark " << QUILLMARK_VERSION << Qt::endl;
+        status = 0;
+        return true;
+    case CommandLine::Action::UsageError:
+        QTextStream(stderr) << "quillmark: " << line.error << "\n" << CommandLine::usage();
+        status = 2;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // --help and --version need no display: answer them before the toolkit starts. Other
+    // options may be the toolkit's own (-platform, -style ...), which it takes out of the
+    // arguments it leaves to the program.
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw.append(QString::fromLocal8Bit(argv[i]));
+        const CommandLine early = CommandLine::fromArguments(raw);
+        int status = 0;
+        if (early.action != CommandLine::Action::UsageError && answeredOnTerminal(early, status))
+            return status;
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
@@ -23,12 +61,14 @@ int main(int argc, char **argv)
 
     const AppPaths paths = AppPaths::resolve();
     const CommandLine commandLine = CommandLine::fromArguments(QApplication::arguments());
+    if (int status = 0; answeredOnTerminal(commandLine, status))
+        return status;
 
     // A second start hands its command line to the running copy and ends.
     InstanceHandoff handoff(paths);
     const auto locked = handoff.acquireLock();
     if (locked.ok() && !locked.value()) {
-        handoff.handOff(commandLine.text);
+        handoff.handOff(commandLine.path);
         return 0;
     }
 

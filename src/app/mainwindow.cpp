@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QTextEdit>
 
 MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(parent), m_model(tree)
@@ -68,6 +69,10 @@ MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(paren
     connect(esc, &QShortcut::activated, this, &QWidget::showMinimized);
     auto *altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &MainWindow::exitRequested);
+
+    m_moveSave.setSingleShot(true);
+    m_moveSave.setInterval(500);
+    connect(&m_moveSave, &QTimer::timeout, this, &MainWindow::trackPlacement);
 
     updateCommandState();
 }
@@ -169,16 +174,66 @@ void MainWindow::applySplitterSettings()
                                      m_settings.number(general, QStringLiteral("SizerLeft")));
 }
 
+QMargins MainWindow::frameMargins() const
+{
+    // Known once the window manager has framed the window; before that a usual frame (a
+    // title bar and thin borders) stands in.
+    if (isVisible()) {
+        const QRect frame = frameGeometry(), inner = geometry();
+        const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+        if (!m.isNull())
+            return m;
+    }
+    return QMargins(4, 28, 4, 4);
+}
+
 void MainWindow::restorePlacement()
 {
     const QScreen *s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    WindowPlacement::restore(this, PlacementName, m_settings, area);
+    const WindowPlacement::Placement p =
+        WindowPlacement::compute(m_settings, PlacementName, geometry(), area, frameMargins());
+    WindowPlacement::apply(this, p);
+    m_normalPlacement = p.geometry;
 }
 
 void MainWindow::savePlacement(bool positionOnly)
 {
-    WindowPlacement::save(this, PlacementName, positionOnly, m_settings);
+    // The normal window's place, also while the window is maximised or minimised (then it is
+    // the one last seen in the normal state, or the one restored at start).
+    rememberNormalPlacement();
+    WindowPlacement::save(PlacementName, positionOnly, windowState() & Qt::WindowMaximized, m_normalPlacement,
+                          m_settings);
+}
+
+void MainWindow::rememberNormalPlacement()
+{
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        m_normalPlacement = QRect(pos(), size());
+}
+
+void MainWindow::keepOnScreen()
+{
+    // Once the real frame is known: a window whose frame reaches beyond the available area
+    // (a frame larger than assumed, a screen smaller than the one the placement was made on)
+    // is moved and, if need be, shrunk into it.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect framed = frameGeometry();
+    if (area.contains(framed))
+        return;
+    const QMargins frame = frameMargins();
+    const QSize inner = size().boundedTo(area.size().shrunkBy(frame));
+    const QSize outer = inner.grownBy(frame);
+    const QPoint at(qBound(area.left(), framed.left(), qMax(area.left(), area.right() + 1 - outer.width())),
+                    qBound(area.top(), framed.top(), qMax(area.top(), area.bottom() + 1 - outer.height())));
+    resize(inner);
+    move(at);
 }
 
 void MainWindow::restoreMaximisedAfterTray()
@@ -206,7 +261,30 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    rememberNormalPlacement();
     trackPlacement();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The frame's real size comes with the window manager's answer to the first show.
+    if (m_awaitingFrame && frameGeometry() != geometry()) {
+        m_awaitingFrame = false;
+        m_framedOnce = true;
+        keepOnScreen();
+    }
+    rememberNormalPlacement();
+    // A move is stored too (a moment after the last one: a dragged window moves many times).
+    if (m_trackPlacement && isVisible() && !isMinimized())
+        m_moveSave.start();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_framedOnce)
+        m_awaitingFrame = true;
 }
 
 void MainWindow::changeEvent(QEvent *event)

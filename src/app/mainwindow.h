@@ -4,6 +4,8 @@
 #include "app/settingsaccess.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QTimer>
 
 #include <vector>
 
@@ -55,9 +57,11 @@ public:
     void setSettings(SettingsAccess settings) { m_settings = std::move(settings); }
     // Applies the stored splitter positions (at start-up).
     void applySplitterSettings();
-    // Restores the stored placement on the screen the window is on.
+    // Restores the stored placement on the screen the window is on, fitted to its available
+    // area.
     void restorePlacement();
-    // Stores position and, unless `positionOnly`, size and maximised state.
+    // Stores the normal window's position and, unless `positionOnly`, its size and the
+    // maximised state. A maximised window stores its normal geometry.
     void savePlacement(bool positionOnly);
     // For a start in the tray: the first time the window comes back it is maximised again when
     // it was maximised at the last exit. The application calls this only while that start's
@@ -87,6 +91,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -95,6 +101,10 @@ private:
     void runIfEnabled(int id);
     void showCurrentNote();
     void trackPlacement();
+    void keepOnScreen();
+    void rememberNormalPlacement();
+    // The window manager's frame around the inner rectangle (an estimate until shown).
+    QMargins frameMargins() const;
 
     NoteTreeModel &m_model;
     CommandRegistry *m_commands = nullptr;
@@ -106,5 +116,9 @@ private:
     std::vector<IconButton *> m_buttons;
     SettingsAccess m_settings;
     bool m_trackPlacement = false;
+    bool m_framedOnce = false;    // the first show's frame was checked
+    bool m_awaitingFrame = false; // shown, the window manager's frame not seen yet
+    QRect m_normalPlacement; // the normal window: top left with its frame, inner size
+    QTimer m_moveSave;
     bool m_closingAllowed = false;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/toolbarbuttons.h"
 
+#include "desktop/iconset.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -33,23 +35,33 @@ const std::vector<Button> &all()
 namespace {
 
 // A document with an arrow beside it: into the document for loading, out of it for saving.
+// Drawn at 32 pixels and, for screens at twice the scale, at 64.
 QIcon documentWithArrow(bool into)
 {
-    QPixmap pix(32, 32);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.drawPixmap(into ? 8 : 0, 0, 24, 24, QPixmap(QStringLiteral(":/icons/tango/text-x-generic.png")));
-    QPixmap arrow(QStringLiteral(":/icons/tango/go-next.png"));
-    p.drawPixmap(into ? 0 : 14, 14, 18, 18, arrow);
-    return QIcon(pix);
+    const QIcon document = IconSet::tango(QStringLiteral("text-x-generic"));
+    const QIcon arrow = IconSet::tango(QStringLiteral("go-next"));
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pix(32 * scale, 32 * scale);
+        pix.fill(Qt::transparent);
+        QPainter p(&pix);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRect((into ? 8 : 0) * scale, 0, 24 * scale, 24 * scale),
+                     document.pixmap(QSize(24, 24) * scale, 1.0));
+        p.drawPixmap(QRect((into ? 0 : 14) * scale, 14 * scale, 18 * scale, 18 * scale),
+                     arrow.pixmap(QSize(18, 18) * scale, 1.0));
+        p.end();
+        icon.addPixmap(pix);
+    }
+    return icon;
 }
 
 } // namespace
 
 QIcon icon(const Button &button)
 {
-    const auto tango = [](const char *name) { return QIcon(QStringLiteral(":/icons/tango/%1.png").arg(QLatin1String(name))); };
-    const auto silk = [](const char *name) { return QIcon(QStringLiteral(":/icons/silk/%1.png").arg(QLatin1String(name))); };
+    const auto tango = [](const char *name) { return IconSet::tango(QLatin1String(name)); };
+    const auto silk = [](const char *name) { return IconSet::silk(QLatin1String(name)); };
     switch (button.command) {
     case CommandId::NewCollection: return tango("document-new");
     case CommandId::OpenCollection: return tango("document-open");

@@ -2,6 +2,7 @@
 #include "desktop/menuicons.h"
 
 #include "app/commandregistry.h"
+#include "desktop/iconset.h"
 
 #include <QAction>
 #include <QIcon>
@@ -132,7 +133,7 @@ QString keyFor(CommandId id)
 void apply(CommandRegistry &commands)
 {
     for (const ItemPicture &item : Items)
-        commands.action(item.id)->setIcon(QIcon(picturePath(QString::fromLatin1(item.key))));
+        commands.action(item.id)->setIcon(IconSet::fromResource(picturePath(QString::fromLatin1(item.key))));
 }
 
 } // namespace MenuIcons

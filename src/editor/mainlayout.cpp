@@ -219,69 +219,63 @@ const QString PosSection = QStringLiteral("WindowPos");
 const QString SizeSection = QStringLiteral("WindowSize");
 } // namespace
 
-Placement compute(const SettingsAccess &settings, const QString &name, const QRect &current, const QRect &screen)
+Placement compute(const SettingsAccess &settings, const QString &name, const QRect &current, const QRect &screen,
+                  const QMargins &frame)
 {
     Placement p;
-    QRect g = current;
-    const auto centre = [&] {
-        g.moveTo(screen.left() + (screen.width() - g.width()) / 2, screen.top() + (screen.height() - g.height()) / 2);
-    };
-    if (settings.text(PosSection, name + QLatin1Char('X')).trimmed().isEmpty()) {
-        centre();
-        p.geometry = g;
-        return p;
+    QSize size = current.size();
+    const bool stored = !settings.text(PosSection, name + QLatin1Char('X')).trimmed().isEmpty();
+    int x = -1, y = 0;
+    if (stored) {
+        p.maximized = settings.number(PosSection, name + QStringLiteral("WasMaximized")) == 1;
+        const int width = int(std::lround(settings.number(SizeSection, name + QStringLiteral("Width"))));
+        const int height = int(std::lround(settings.number(SizeSection, name + QStringLiteral("Height"))));
+        if (width > 0)
+            size.setWidth(width);
+        if (height > 0)
+            size.setHeight(height);
+        x = int(std::lround(settings.number(PosSection, name + QLatin1Char('X'))));
+        y = int(std::lround(settings.number(PosSection, name + QLatin1Char('Y'))));
     }
-    p.maximized = settings.number(PosSection, name + QStringLiteral("WasMaximized")) == 1;
-    const int width = int(std::lround(settings.number(SizeSection, name + QStringLiteral("Width"))));
-    const int height = int(std::lround(settings.number(SizeSection, name + QStringLiteral("Height"))));
-    if (width > 0)
-        g.setWidth(width);
-    if (height > 0)
-        g.setHeight(height);
-    const int x = int(std::lround(settings.number(PosSection, name + QLatin1Char('X'))));
-    const int y = int(std::lround(settings.number(PosSection, name + QLatin1Char('Y'))));
-    if (x >= 0)
-        g.moveLeft(screen.left() + qMin(x, screen.width() - g.width()));
-    if (y != 0) {
-        if (y > -13 && y < screen.height() - g.height())
-            g.moveTop(screen.top() + y);
-        else
-            g.moveTop(screen.top() + screen.height() - g.height() - 66);
-        if (y > 0) {
-            p.geometry = g;
-            return p;
-        }
+    // The framed window fits the available area (a size from a larger screen or another
+    // scale shrinks).
+    size = size.boundedTo(screen.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+    const QSize outer = size.grownBy(frame);
+    QPoint at; // top left of the frame
+    if (x < 0 || y <= 0) {
+        at = screen.topLeft() + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    } else {
+        const int right = screen.right() + 1, bottom = screen.bottom() + 1;
+        at.setX(qMin(x, right - outer.width()));
+        at.setY(y < bottom - outer.height() ? y : bottom - outer.height() - 66);
     }
-    centre();
-    p.geometry = g;
+    at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - outer.width())));
+    at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - outer.height())));
+    p.geometry = QRect(at, size);
     return p;
 }
 
-void restore(QWidget *window, const QString &name, const SettingsAccess &settings, const QRect &screen)
+void apply(QWidget *window, const Placement &placement)
 {
-    const QRect current(window->pos(), window->size());
-    const Placement p = compute(settings, name, current, screen);
-    window->resize(p.geometry.size());
-    window->move(p.geometry.topLeft());
-    if (p.maximized)
+    // move() places the window with its frame, as window managers take a requested position.
+    window->resize(placement.geometry.size());
+    window->move(placement.geometry.topLeft());
+    if (placement.maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
-void save(QWidget *window, const QString &name, bool positionOnly, const SettingsAccess &settings)
+void save(const QString &name, bool positionOnly, bool maximized, const QRect &normal, const SettingsAccess &settings)
 {
-    // A maximised window remembers where its normal self sits.
-    const bool maximized = window->isMaximized();
-    const QPoint pos = maximized ? window->normalGeometry().topLeft() : window->pos();
-    settings.store(PosSection, name + QLatin1Char('X'), QString::number(pos.x()));
-    settings.store(PosSection, name + QLatin1Char('Y'), QString::number(pos.y()));
+    settings.store(PosSection, name + QLatin1Char('X'), QString::number(normal.x()));
+    settings.store(PosSection, name + QLatin1Char('Y'), QString::number(normal.y()));
     if (positionOnly)
         return;
     if (maximized) {
         settings.store(PosSection, name + QStringLiteral("WasMaximized"), QStringLiteral("1"));
     } else {
         settings.store(PosSection, name + QStringLiteral("WasMaximized"), QStringLiteral("0"));
-        settings.store(SizeSection, name + QStringLiteral("Width"), QString::number(window->width()));
-        settings.store(SizeSection, name + QStringLiteral("Height"), QString::number(window->height()));
+        settings.store(SizeSection, name + QStringLiteral("Width"), QString::number(normal.width()));
+        settings.store(SizeSection, name + QStringLiteral("Height"), QString::number(normal.height()));
     }
     settings.store(PosSection, QStringLiteral("Format"), QStringLiteral("1"));
 }

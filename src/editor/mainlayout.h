@@ -3,6 +3,7 @@
 
 #include "app/settingsaccess.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QWidget>
 
@@ -92,21 +93,30 @@ private:
 };
 
 // Where the main window sits between runs: section "WindowPos" holds <name>X, <name>Y,
-// <name>WasMaximized and "Format"; "WindowSize" holds <name>Width and <name>Height (pixels;
-// the size is the window's inner size).
+// <name>WasMaximized and "Format"; "WindowSize" holds <name>Width and <name>Height (pixels of
+// the scaled screen). X and Y are the top left of the window with its frame (where window
+// managers place a window), the size is the inner one; both of the normal window, also while
+// it is maximised.
 namespace WindowPlacement {
 
 struct Placement
 {
-    QRect geometry;       // position of the frame, inner size
+    QRect geometry; // top left of the framed window, inner size
     bool maximized = false;
 };
 
-// The placement `restore` applies for a window of `current` geometry on `screen`.
-Placement compute(const SettingsAccess &settings, const QString &name, const QRect &current, const QRect &screen);
-void restore(QWidget *window, const QString &name, const SettingsAccess &settings, const QRect &screen);
-// Writes the position and, unless `positionOnly`, the maximised flag and (for a normal
-// window) the size.
-void save(QWidget *window, const QString &name, bool positionOnly, const SettingsAccess &settings);
+// The placement `restore` applies for a window of `current` geometry (only its size counts)
+// on a screen whose available area is `screen`; `frame` is the window manager's frame around
+// the inner rectangle. A missing or negative left and a top of 0 or less centre the window; a
+// left beyond the screen puts it against the right edge; a top too low puts its bottom 66
+// pixels above the screen's bottom. Whatever was stored, the framed window fits the available
+// area: the size shrinks to it and the position moves into it.
+Placement compute(const SettingsAccess &settings, const QString &name, const QRect &current, const QRect &screen,
+                  const QMargins &frame = QMargins());
+// Applies a placement to a window that is not shown yet (maximised after its normal geometry).
+void apply(QWidget *window, const Placement &placement);
+// Writes the position and, unless `positionOnly`, the maximised flag and (for a normal window)
+// the size, all of `normal` (top left of the framed normal window, inner size).
+void save(const QString &name, bool positionOnly, bool maximized, const QRect &normal, const SettingsAccess &settings);
 
 } // namespace WindowPlacement

@@ -20,7 +20,15 @@ NoteEditorController::NoteEditorController(RichTextBox &box, Records records,
       m_selectedNote(std::move(selectedNote)),
       m_defaults(std::move(defaults))
 {
+    m_box.setFont(defaultFont());
     connect(&m_box, &RichTextBox::change, this, &NoteEditorController::handleChange);
+}
+
+QFont NoteEditorController::defaultFont()
+{
+    QFont font(QStringLiteral("Trebuchet MS"));
+    font.setPointSizeF(9);
+    return font;
 }
 
 void NoteEditorController::showCurrentNote()
@@ -55,7 +63,9 @@ void NoteEditorController::showCurrentNote()
 void NoteEditorController::prepareEmptyNote()
 {
     const NoteDefaults d = m_defaults();
-    QFont font = m_box.font();
+    // The settings' font over the text area's own default, never over the desktop's font or
+    // what the note shown before left behind.
+    QFont font = defaultFont();
     if (d.fontSize > 0)
         font.setPointSizeF(d.fontSize);
     if (!d.fontName.isEmpty()) // an empty name would leave the box without any font

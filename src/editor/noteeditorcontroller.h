@@ -3,6 +3,7 @@
 
 #include "app/error.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -17,8 +18,8 @@ class RichTextBox;
 // editor only takes the values.
 struct NoteDefaults
 {
-    QString fontName;
-    double fontSize = 0;          // points; 0 or less keeps the box's size
+    QString fontName;             // "" keeps the default font's family
+    double fontSize = 0;          // points; 0 or less keeps the default font's size
     std::optional<int> textColor; // Windows colour number; none: the box's default
 };
 
@@ -54,6 +55,11 @@ public:
 
     // True while showCurrentNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
+
+    // The text area's default font, Trebuchet MS 9 pt: the box gets it when the controller
+    // takes it on, and a note that never held text starts from it before the settings'
+    // font name and size apply.
+    static QFont defaultFont();
 
 signals:
     // A note was shown; still loading. The application starts the note's undo history and

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/richtextbox.h"
 
+#include "editor/htmlpaste.h"
 #include "editor/linkdetector.h"
 #include "editor/notedocument.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
+#include "export/rtftohtml.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -536,11 +538,13 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
     for (const char *type : rtfMimeTypes)
         if (source->hasFormat(QLatin1String(type)))
             return true;
-    return source->hasText();
+    return source->hasHtml() || source->hasText();
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
+    // RTF first (other word processors, this program), then HTML (web pages, mail), then
+    // plain text. Pictures are never taken.
     for (const char *type : rtfMimeTypes) {
         const QByteArray rtf = source->data(QLatin1String(type));
         if (!rtf.isEmpty() && RtfReader::looksLikeRtf(rtf)) {
@@ -549,7 +553,14 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
             return;
         }
     }
-    // Plain text only: pictures and markup are not taken.
+    if (source->hasHtml()) {
+        const QByteArray rtf = HtmlPaste::toRtf(source->html(), currentCharFormat().font().resolve(document()->defaultFont()));
+        if (!rtf.isEmpty()) {
+            setSelRTF(rtf);
+            ensureCursorVisible();
+            return;
+        }
+    }
     if (source->hasText()) {
         setSelText(source->text());
         ensureCursorVisible();
@@ -558,13 +569,19 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const
 {
+    // Plain text, RTF under both its names, and the HTML fragment the note exports (for web
+    // mail and other programs that take HTML).
     auto *data = new QMimeData;
     QString plain = textCursor().selectedText();
     plain.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     plain.replace(QChar::LineSeparator, QLatin1Char('\n'));
     plain.remove(QChar::ObjectReplacementCharacter);
     data->setText(plain);
-    data->setData(QStringLiteral("text/rtf"), selRTF());
+    const QByteArray rtf = selRTF();
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    data->setData(QStringLiteral("application/rtf"), rtf);
+    data->setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>")
+                  + RtfToHtml::convertRtf(rtf) + QStringLiteral("</body></html>"));
     return data;
 }
 

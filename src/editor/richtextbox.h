@@ -18,9 +18,12 @@ class LinkDetector;
 // selection is mixed; set, they apply to the selection, or (character properties) to what is
 // typed next when nothing is selected, (paragraph properties) to the caret's paragraph.
 //
-// The box has no undo of its own. Pasted or dropped pictures are dropped; pasted RTF goes
-// through our RTF reader. The default font ("Font") is the widget's font: QWidget::font() and
-// QWidget::setFont(), which QTextEdit passes on to the document's default font.
+// The box has no undo of its own. The clipboard (cut(), copy(), paste(), drag and drop):
+// copying offers the selection as plain text, as RTF ("text/rtf" and "application/rtf") and as
+// the HTML fragment the note exports ("text/html"); pasting takes RTF first (through our RTF
+// reader), then HTML (through HtmlPaste), then plain text, and never pictures. The default
+// font ("Font") is the widget's font: QWidget::font() and QWidget::setFont(), which QTextEdit
+// passes on to the document's default font.
 class RichTextBox : public QTextEdit
 {
     Q_OBJECT

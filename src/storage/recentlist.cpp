@@ -24,6 +24,8 @@ void RecentList::load()
 
 Result<void> RecentList::add(const QString &path)
 {
+    if (!FileUtil::fileExists(path))
+        return {};
     compact();
     // Exact comparison: on this file system "/a/X.qmk" and "/a/x.qmk" are two files.
     const int found = m_slots.indexOf(path);

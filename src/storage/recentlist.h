@@ -29,9 +29,10 @@ public:
     void load();
 
     // Puts `path` into slot 1: an equal entry elsewhere is taken out first, the others move
-    // down by one, the oldest drops off when all ten are filled. The path is stored as given
-    // and is not tested for existence. Saves the list and emits changed(); the in-memory list
-    // changes even when the save fails.
+    // down by one, the oldest drops off when all ten are filled. The path is stored as given.
+    // A path that names no existing file (an untitled collection's "(untitled)") is not
+    // entered: the list offers only files that can be opened. Saves the list and emits
+    // changed(); the in-memory list changes even when the save fails.
     Result<void> add(const QString &path);
 
     // Writes all ten slots.

@@ -2,6 +2,7 @@
 #include "tree/addeditnotedialog.h"
 
 #include "app/fileutil.h"
+#include "desktop/iconset.h"
 #include "tree/icongrid.h"
 
 #include <QCheckBox>
@@ -139,7 +140,7 @@ void AddEditNoteDialog::setTitle(const QString &title, const QString &picture)
     m_title->setText(title);
     m_shadow->setText(title);
     setWindowTitle(title);
-    m_picture->setPixmap(QIcon(picture).pixmap(32, 32));
+    m_picture->setPixmap(IconSet::fromResource(picture).pixmap(QSize(32, 32), devicePixelRatioF()));
 }
 
 void AddEditNoteDialog::setupAdd(bool root, const QString &defaultName, int iconIndex)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/notetreemodel.h"
 
+#include "desktop/iconset.h"
+
 #include <QIcon>
 
 #include <array>
@@ -101,7 +103,7 @@ QIcon NoteTreeModel::noteIcon(int image)
         return {};
     QIcon &icon = icons[size_t(image)];
     if (icon.isNull())
-        icon = QIcon(QStringLiteral(":/icons/notes/%1.png").arg(image, 2, 10, QLatin1Char('0')));
+        icon = IconSet::fromResource(QStringLiteral(":/icons/notes/%1.png").arg(image, 2, 10, QLatin1Char('0')));
     return icon;
 }
 

@@ -123,6 +123,16 @@ void NoteTreeView::currentChanged(const QModelIndex &current, const QModelIndex 
     runNodeClick(current, previous);
 }
 
+QItemSelectionModel::SelectionFlags NoteTreeView::selectionCommand(const QModelIndex &index,
+                                                                   const QEvent *event) const
+{
+    // Nothing takes the highlight off the shown note (Ctrl+click, Ctrl+Space would).
+    const QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
 void NoteTreeView::runNodeClick(const QModelIndex &index, const QModelIndex &previous)
 {
     {
@@ -144,9 +154,14 @@ void NoteTreeView::onCollapsed(const QModelIndex &index)
 {
     if (m_quiet || !m_model)
         return;
-    // A selection inside the collapsed branch moves to the collapsed node.
+    // A selection inside the collapsed branch moves to the collapsed node; the selected note
+    // is collapsed too.
     if (m_model->isAncestorOf(index, currentIndex()))
         selectQuietly(index);
+    {
+        Quiet quiet(*this);
+        collapse(currentIndex());
+    }
     emit noteClicked(currentKey());
 }
 
@@ -174,6 +189,7 @@ void NoteTreeView::mousePressEvent(QMouseEvent *event)
     m_dragSource = m_model ? m_model->key(hit) : QString();
     m_pressPos = event->position().toPoint();
     m_pressedOnCurrent = hit.isValid() && hit == currentIndex();
+    m_pressIgnored = false;
 
     if (event->button() == Qt::RightButton) {
         setFocus(Qt::MouseFocusReason);
@@ -187,9 +203,20 @@ void NoteTreeView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    if (!hit.isValid()) {
+        // Empty space below the notes: the shown note stays selected and highlighted.
+        setFocus(Qt::MouseFocusReason);
+        m_pressIgnored = true;
+        event->accept();
+        return;
+    }
+    const bool wasExpanded = isExpanded(hit);
     m_inMousePress = true;
     QTreeView::mousePressEvent(event);
     m_inMousePress = false;
+    // A press on the branch arrow expands or collapses; its release is no click on the note.
+    if (isExpanded(hit) != wasExpanded)
+        m_pressedOnCurrent = false;
     if (m_clickPending) {
         m_clickPending = false;
         if (m_pendingCurrent.isValid())
@@ -210,7 +237,17 @@ void NoteTreeView::mouseMoveEvent(QMouseEvent *event)
 
 void NoteTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_pressIgnored) {
+        m_pressIgnored = false;
+        event->accept();
+        return;
+    }
+    const QPersistentModelIndex current = currentIndex();
+    const bool wasExpanded = isExpanded(current);
     QTreeView::mouseReleaseEvent(event);
+    // Styles that expand on the release: that release was on the branch arrow.
+    if (current.isValid() && isExpanded(current) != wasExpanded)
+        m_pressedOnCurrent = false;
     // A click on the note that is already selected shows it again.
     if (event->button() == Qt::LeftButton && m_pressedOnCurrent
         && indexAt(event->position().toPoint()) == currentIndex())
@@ -220,7 +257,9 @@ void NoteTreeView::mouseReleaseEvent(QMouseEvent *event)
 
 void NoteTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    // Left of the note's own rectangle lies its branch arrow: no Edit there.
+    if (event->button() == Qt::LeftButton && hit.isValid() && event->position().x() >= visualRect(hit).left()) {
         event->accept();
         emit commandRequested(CommandId::EditNote);
         return;

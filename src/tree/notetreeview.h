@@ -14,6 +14,10 @@ class NoteTreeModel;
 // a click on the selected note and the collapse of a branch end in noteClicked, after which
 // the window shows the selected note. Expansion is the view's state, never the model's.
 //
+// The selected note stays highlighted while it is shown: a click on empty space and Ctrl+click
+// change nothing. A click on a branch arrow only expands or collapses that branch; collapsing
+// any branch also collapses the selected note.
+//
 // Drag and drop: a note dragged with the left button and dropped on another note becomes that
 // note's last child; dropped on empty space it becomes the last root. A drag released outside
 // the tree or cancelled with Escape moves nothing.
@@ -82,6 +86,8 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -104,6 +110,7 @@ private:
     bool m_hadFocus = false;
     int m_quiet = 0; // > 0 while the view changes selection or expansion itself
     bool m_pressedOnCurrent = false;
+    bool m_pressIgnored = false; // the last press hit no note and was not handled
     QPoint m_pressPos;
     QString m_dragSource;
     QString m_dropTarget;

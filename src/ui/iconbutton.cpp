@@ -103,8 +103,12 @@ QImage IconButton::grayscale(const QImage &image)
 
 QImage IconButton::render() const
 {
+    // Painted in device pixels: on a screen at twice the scale the icon's larger picture is
+    // drawn pixel for pixel instead of being enlarged.
+    const qreal dpr = qMax<qreal>(1, devicePixelRatioF());
     const int w = width(), h = height();
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(QSize(w, h) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     const Look state = look();
     const QColor highlight = palette().color(QPalette::Highlight);
@@ -125,7 +129,7 @@ QImage IconButton::render() const
     QPoint at = iconPosition(m_align, w, h, s);
     if (state == Look::Pressed)
         at += QPoint(1, 1);
-    const QPixmap pix = icon().pixmap(s, s);
+    const QPixmap pix = icon().pixmap(QSize(s, s), dpr);
     if (state == Look::Hot) {
         // Draw the icon, grey out everything that differs from the background, and draw the
         // icon again two pixels up and left: the grey copy stays as its shadow.
@@ -133,10 +137,11 @@ QImage IconButton::render() const
             QPainter p(&img);
             p.drawPixmap(QRect(at, QSize(s, s)), pix);
         }
-        const QRgb background = img.pixel(1, 1);
+        const QRgb background = img.pixel(QPoint(1, 1) * dpr);
         const QRgb shadow = qRgb(128, 128, 128);
-        for (int y = at.y(); y <= at.y() + s && y < h; ++y) {
-            for (int x = at.x(); x <= at.x() + s && x < w; ++x) {
+        const QRect area(at * dpr, QSize(s, s) * dpr);
+        for (int y = area.top(); y <= area.bottom() + int(dpr) && y < img.height(); ++y) {
+            for (int x = area.left(); x <= area.right() + int(dpr) && x < img.width(); ++x) {
                 if (x >= 0 && y >= 0 && img.pixel(x, y) != background)
                     img.setPixel(x, y, shadow);
             }

@@ -132,6 +132,8 @@ public:
         env.insert(QStringLiteral("HOME"), file(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("home/.config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), file(QStringLiteral("home/.local/share")));
+        for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+            env.insert(it.key(), it.value());
         if (exitWhenSettled)
             env.insert(QStringLiteral("QUILLMARK_EXIT_WHEN_SETTLED"), QStringLiteral("1"));
         else
@@ -141,9 +143,13 @@ public:
         return process;
     }
 
+    // An environment variable for every later start (QT_SCALE_FACTOR, say).
+    void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+
 private:
     QTemporaryDir m_dir;
     QList<QProcess *> m_processes;
+    QMap<QString, QString> m_environment;
 };
 
 // Runs xdotool and returns its standard output, trimmed ("" on failure).
@@ -231,6 +237,54 @@ inline bool clickInto(const QString &window, double fx, double fy)
         && runXdotool({QStringLiteral("mousemove"),
                        QStringLiteral("--window"), window, QString::number(int(width * fx)),
                        QString::number(int(height * fy)), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The main window's title in a process; the message boxes are titled "Quillmark" alone.
+const QString MainTitle = QStringLiteral("^Quillmark - ");
+const QString BoxTitle = QStringLiteral("^Quillmark$");
+
+// The first visible window of process `pid` whose title matches `title` ("" after the timeout).
+inline QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList found = windows(pid, title);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+// Waits until the working copy's log has grown past `before` bytes: a change reached it
+// (every change is written at once).
+inline bool waitForChange(const Home &home, qint64 before, int timeoutMs = 5000)
+{
+    const QString wal = home.workingCopy() + QStringLiteral("-wal");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (QFileInfo(wal).size() > before)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+inline qint64 changeLogSize(const Home &home)
+{
+    return QFileInfo(home.workingCopy() + QStringLiteral("-wal")).size();
+}
+
+// Clicks into the text area (the right part of the window) and types `text`; true once the
+// change has reached the working copy.
+inline bool typeIntoNote(const Home &home, const QString &window, const QString &text)
+{
+    const qint64 before = changeLogSize(home);
+    return clickInto(window, 0.75, 0.5)
+        && runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        && waitForChange(home, before);
 }
 
 } // namespace ProgramTest

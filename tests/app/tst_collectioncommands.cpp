@@ -88,24 +88,44 @@ private slots:
         f.settings.setText(Settings::Key::DefaultDB, QString());
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Changed"));
 
-        // No brings the dialog back; the second choice has no extension and is kept as typed.
-        f.files = QStringList{existing, f.path("plain")};
+        // A name typed without an extension gets ".qmk", also for the question about replacing:
+        // "taken" is the existing "taken.qmk". No brings the dialog back.
+        f.files = QStringList{f.path("taken"), f.path("plain")};
         f.answers = {Answer::No};
         QVERIFY(f.commands->saveAs());
         QCOMPARE(f.said, QStringList{"ask2: Do you want to overwrite this file?"});
-        QCOMPARE(f.collection.path(), f.path("plain"));
-        QVERIFY(QFileInfo::exists(f.path("plain")));
+        QCOMPARE(f.collection.path(), f.path("plain.qmk"));
+        QVERIFY(QFileInfo::exists(f.path("plain.qmk")));
+        QVERIFY(!QFileInfo::exists(f.path("plain")));
         QVERIFY(!f.collection.isChanged());
         QCOMPARE(f.settings.text(Settings::Key::LastDBSaveFile), QStringLiteral("plain"));
         QCOMPARE(f.settings.text(Settings::Key::LastDBSaveDir), f.dir.path() + '/');
         // The first collection saved without a valid default becomes the default.
-        QCOMPARE(f.settings.text(Settings::Key::DefaultDB), f.path("plain"));
-        QCOMPARE(f.recent.path(1), f.path("plain"));
+        QCOMPARE(f.settings.text(Settings::Key::DefaultDB), f.path("plain.qmk"));
+        QCOMPARE(f.recent.path(1), f.path("plain.qmk"));
 
         // Cancelling the dialog saves nothing and says nothing.
         f.said.clear();
         QVERIFY(!f.commands->saveAs());
         QVERIFY(f.said.isEmpty());
+    }
+
+    void collectionSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "/home/u/notes" << "/home/u/notes.qmk";
+        QTest::newRow("dot in the folder only") << "/home/u/v1.2/notes" << "/home/u/v1.2/notes.qmk";
+        QTest::newRow("blanks") << "/home/u/My Notes" << "/home/u/My Notes.qmk";
+        QTest::newRow(".qmk") << "/home/u/notes.qmk" << "/home/u/notes.qmk";
+        QTest::newRow("other extension") << "/home/u/notes.old" << "/home/u/notes.old";
+        QTest::newRow("hidden name") << "/home/u/.notes" << "/home/u/.notes";
+    }
+    void collectionSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QCOMPARE(CollectionCommands::withCollectionSuffix(typed), written);
     }
 
     void saveQuestion_data()
@@ -152,7 +172,8 @@ private slots:
         QVERIFY(f.collection.isChanged());
     }
 
-    void openAsksAboutUnsavedChangesFirst()
+    // Open asks about unsaved changes once a file was chosen: a cancelled dialog asks nothing.
+    void openAsksAboutUnsavedChangesAfterTheChoice()
     {
         Fixture f;
         QVERIFY(f.commands->openCollection(QString()));
@@ -160,10 +181,17 @@ private slots:
         QVERIFY(f.collection.saveAs(other).ok());
         QVERIFY(f.collection.saveAs(f.path("first.qmk")).ok());
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Unsaved"));
+
+        f.files = QStringList{QString()};
+        f.commands->openWithDialog();
+        QVERIFY(f.said.isEmpty());
+        QCOMPARE(f.collection.path(), f.path("first.qmk"));
+        QVERIFY(f.collection.isChanged());
+
         f.answers = {Answer::Yes};
         f.files = QStringList{f.path("missing.qmk"), other};
         f.commands->openWithDialog();
-        QCOMPARE(f.said, (QStringList{"ask2: Current collection has been changed. Save changes?", "warn: File does not exist!"}));
+        QCOMPARE(f.said, (QStringList{"warn: File does not exist!", "ask2: Current collection has been changed. Save changes?"}));
         QCOMPARE(f.collection.path(), other);
         // The answer Yes saved the first collection before the other one was opened.
         NoteTreeModel check;
@@ -172,8 +200,8 @@ private slots:
         QCOMPARE(check.text(check.firstRoot()), QStringLiteral("Unsaved"));
     }
 
-    // Saving an untitled collection at the save question reorders the list (here: saved over a
-    // listed file): the entry the user chose is still the one opened.
+    // Saving an untitled collection at the save question reorders the list (here: a new file
+    // enters it first): the entry the user chose is still the one opened.
     void recentEntryOpensTheChosenFileAfterSaveAs()
     {
         Fixture f;
@@ -182,14 +210,14 @@ private slots:
         QVERIFY(f.collection.saveAs(f.path("a.qmk")).ok());
         f.recent.add(f.path("b.qmk"));
         f.recent.add(f.path("a.qmk"));
-        QVERIFY(f.commands->openCollection(QString())); // untitled again
+        QVERIFY(f.commands->openCollection(QString())); // untitled again, which is no entry
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
-        QCOMPARE(f.recent.path(3), f.path("b.qmk"));
-        f.answers = {Answer::Yes, Answer::Yes}; // save, then replace a.qmk
-        f.files = QStringList{f.path("a.qmk")};
-        f.commands->openRecent(3);
+        QCOMPARE(f.recent.paths().mid(0, 3), (QStringList{f.path("a.qmk"), f.path("b.qmk"), QString()}));
+        f.answers = {Answer::Yes}; // save, as the new c.qmk
+        f.files = QStringList{f.path("c.qmk")};
+        f.commands->openRecent(2);
         QCOMPARE(f.collection.path(), f.path("b.qmk"));
-        QCOMPARE(f.recent.path(1), f.path("b.qmk"));
+        QCOMPARE(f.recent.paths().mid(0, 3), (QStringList{f.path("b.qmk"), f.path("c.qmk"), f.path("a.qmk")}));
     }
 
     void setDefaultAndDeletedRecentEntry()
@@ -204,7 +232,12 @@ private slots:
         QCOMPARE(f.said.takeFirst(), QStringLiteral("inform: This collection will be automatically opened at the next program startup."));
         QCOMPARE(f.settings.text(Settings::Key::DefaultDB), saved);
 
+        // A listed file deleted since it was entered.
+        QVERIFY(f.collection.saveAs(f.path("deleted.qmk")).ok());
         f.recent.add(f.path("deleted.qmk"));
+        QVERIFY(f.collection.saveAs(saved).ok());
+        QVERIFY(QFile::remove(f.path("deleted.qmk")));
+        QCOMPARE(f.recent.path(1), f.path("deleted.qmk"));
         f.commands->openRecent(1);
         QCOMPARE(f.said.size(), 1);
         QVERIFY(f.said.first().endsWith(QStringLiteral(": Sorry, this project was deleted.")));

@@ -467,22 +467,45 @@ void TestMainWindow::narrowWindowNarrowsTree()
 void TestMainWindow::placement_data()
 {
     QTest::addColumn<QStringList>("stored"); // X, Y, WasMaximized, Width, Height ("" = absent)
-    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<QRect>("screen");       // available area
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("expected");     // top left with the frame, inner size
     QTest::addColumn<bool>("maximized");
-    // Screen 1280 x 1024, window so far at (100, 100), 700 x 500.
-    QTest::newRow("nothing stored: centred") << QStringList{"", "", "", "800", "600"} << QRect(290, 262, 700, 500) << false;
-    QTest::newRow("normal") << QStringList{"30", "40", "0", "800", "600"} << QRect(30, 40, 800, 600) << false;
-    QTest::newRow("top 0 centres") << QStringList{"30", "0", "0", "800", "600"} << QRect(240, 212, 800, 600) << false;
-    QTest::newRow("negative left, top 0") << QStringList{"-5", "0", "", "", ""} << QRect(290, 262, 700, 500) << false;
-    QTest::newRow("negative top centres") << QStringList{"30", "-5", "", "", ""} << QRect(290, 262, 700, 500) << false;
-    QTest::newRow("left beyond the screen") << QStringList{"2000", "100", "", "800", ""} << QRect(480, 100, 800, 500) << false;
-    QTest::newRow("top too low") << QStringList{"10", "900", "", "", "600"} << QRect(10, 358, 700, 600) << false;
-    QTest::newRow("maximised") << QStringList{"30", "40", "1", "800", "600"} << QRect(30, 40, 800, 600) << true;
+    // Window so far at (100, 100), 700 x 500.
+    const QRect screen(0, 0, 1280, 1024);
+    const QMargins none;
+    QTest::newRow("nothing stored: centred") << QStringList{"", "", "", "800", "600"} << screen << none << QRect(290, 262, 700, 500) << false;
+    QTest::newRow("normal") << QStringList{"30", "40", "0", "800", "600"} << screen << none << QRect(30, 40, 800, 600) << false;
+    QTest::newRow("top 0 centres") << QStringList{"30", "0", "0", "800", "600"} << screen << none << QRect(240, 212, 800, 600) << false;
+    QTest::newRow("negative left, top 0") << QStringList{"-5", "0", "", "", ""} << screen << none << QRect(290, 262, 700, 500) << false;
+    QTest::newRow("negative left, positive top centres") << QStringList{"-5", "40", "", "", ""} << screen << none << QRect(290, 262, 700, 500) << false;
+    QTest::newRow("negative top centres") << QStringList{"30", "-5", "", "", ""} << screen << none << QRect(290, 262, 700, 500) << false;
+    QTest::newRow("left beyond the screen") << QStringList{"2000", "100", "", "800", ""} << screen << none << QRect(480, 100, 800, 500) << false;
+    QTest::newRow("top too low") << QStringList{"10", "900", "", "", "600"} << screen << none << QRect(10, 358, 700, 600) << false;
+    QTest::newRow("maximised") << QStringList{"30", "40", "1", "800", "600"} << screen << none << QRect(30, 40, 800, 600) << true;
+    // With the window manager's frame (4 px borders, 28 px title bar), the framed window is
+    // what is centred and kept on the screen.
+    const QMargins frame(4, 28, 4, 4);
+    QTest::newRow("framed, centred") << QStringList{"", "", "", "", ""} << screen << frame << QRect(286, 246, 700, 500) << false;
+    QTest::newRow("framed, normal") << QStringList{"30", "40", "0", "800", "600"} << screen << frame << QRect(30, 40, 800, 600) << false;
+    QTest::newRow("framed, against the right edge") << QStringList{"2000", "100", "", "", ""} << screen << frame << QRect(572, 100, 700, 500) << false;
+    QTest::newRow("framed, top too low") << QStringList{"10", "900", "", "", ""} << screen << frame << QRect(10, 426, 700, 500) << false;
+    // A screen at twice the scale (1280 x 1024 pixels, 640 x 512 of the scaled screen, a panel
+    // of 15 at the bottom): the design size and a size stored on a larger screen both shrink
+    // to fit, and the window stays inside.
+    const QRect scaled(0, 0, 640, 497);
+    QTest::newRow("scale 2, first start") << QStringList{"", "", "", "", ""} << scaled << frame << QRect(0, 0, 632, 465) << false;
+    QTest::newRow("scale 2, large stored size") << QStringList{"100", "80", "0", "1200", "900"} << scaled << frame << QRect(0, 0, 632, 465) << false;
+    QTest::newRow("scale 2, fits") << QStringList{"20", "40", "0", "580", "320"} << scaled << frame << QRect(20, 40, 580, 320) << false;
+    QTest::newRow("scale 2, too far right") << QStringList{"300", "40", "0", "580", "320"} << scaled << frame << QRect(52, 40, 580, 320) << false;
+    QTest::newRow("available area not at the origin") << QStringList{"", "", "", "", ""} << QRect(48, 0, 1232, 1024) << none << QRect(314, 262, 700, 500) << false;
 }
 
 void TestMainWindow::placement()
 {
     QFETCH(QStringList, stored);
+    QFETCH(QRect, screen);
+    QFETCH(QMargins, frame);
     QFETCH(QRect, expected);
     QFETCH(bool, maximized);
     MemorySettings s;
@@ -493,9 +516,10 @@ void TestMainWindow::placement()
             s.values[keys.at(i)] = stored.at(i);
     }
     const WindowPlacement::Placement p =
-        WindowPlacement::compute(s.access(), QStringLiteral("frmMain"), QRect(100, 100, 700, 500), QRect(0, 0, 1280, 1024));
+        WindowPlacement::compute(s.access(), QStringLiteral("frmMain"), QRect(100, 100, 700, 500), screen, frame);
     QCOMPARE(p.geometry, expected);
     QCOMPARE(p.maximized, maximized);
+    QVERIFY(screen.contains(QRect(p.geometry.topLeft(), p.geometry.size().grownBy(frame))));
 }
 
 void TestMainWindow::placementSaved()
@@ -504,9 +528,11 @@ void TestMainWindow::placementSaved()
     f.window.resize(640, 480);
     f.window.move(50, 60);
     f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QRect normal(f.window.pos(), f.window.size());
     f.window.savePlacement(false);
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(f.window.x()));
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(f.window.y()));
+    QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(normal.x()));
+    QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(normal.y()));
     QCOMPARE(f.settings.values.value("WindowPos/frmMainWasMaximized"), QStringLiteral("0"));
     QCOMPARE(f.settings.values.value("WindowSize/frmMainWidth"), QStringLiteral("640"));
     QCOMPARE(f.settings.values.value("WindowSize/frmMainHeight"), QStringLiteral("480"));
@@ -516,6 +542,12 @@ void TestMainWindow::placementSaved()
     f.window.setPlacementTracking(true);
     f.window.showMaximized();
     QTRY_COMPARE(f.settings.values.value("WindowPos/frmMainWasMaximized"), QStringLiteral("1"));
+    // ... with the normal window's position, not the maximised one's.
+    QTRY_VERIFY(QRect(f.window.pos(), f.window.size()) != normal);
+    f.window.savePlacement(true);
+    QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(normal.x()));
+    QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(normal.y()));
+    QCOMPARE(f.settings.values.value("WindowSize/frmMainWidth"), QStringLiteral("640"));
 }
 
 void TestMainWindow::menuIcons()

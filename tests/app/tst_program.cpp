@@ -12,20 +12,9 @@ const QString General = QStringLiteral("General");
 const QString Recent = QStringLiteral("Recent");
 const QString RecentProject1 = QStringLiteral("RecentProject1");
 
-// The settings file a first start leaves behind: the twenty defaults in their order, then what
-// opening the untitled collection at start-up writes (the recent list, all ten slots).
-const QByteArray DefaultSettings = ProgramTest::fileBytes(QStringLiteral(QM_FIXTURES "/settings/defaults.ini"))
-                                   + "[Recent]\n"
-                                   "RecentProject1=(untitled)\n"
-                                   "RecentProject2=\n"
-                                   "RecentProject3=\n"
-                                   "RecentProject4=\n"
-                                   "RecentProject5=\n"
-                                   "RecentProject6=\n"
-                                   "RecentProject7=\n"
-                                   "RecentProject8=\n"
-                                   "RecentProject9=\n"
-                                   "RecentProject10=\n";
+// The settings file a first start leaves behind: the twenty defaults in their order and
+// nothing else (the untitled collection is no recent entry).
+const QByteArray DefaultSettings = ProgramTest::fileBytes(QStringLiteral(QM_FIXTURES "/settings/defaults.ini"));
 
 // Waits until the program in `home` has opened `path` (it enters it first in the recent list).
 bool waitForOpened(const Home &home, const QString &path, int timeoutMs = 10000)
@@ -58,6 +47,38 @@ private slots:
         // The start went on to the end with those settings.
         QVERIFY2(p->readAllStandardOutput().startsWith("settled "), p->readAllStandardError().constData());
         QCOMPARE(fileBytes(home.settingsFile()), DefaultSettings);
+    }
+
+    // --help and --version answer on standard output; an unknown option is a usage error.
+    // None of them starts the program (no settings file appears) or needs a display.
+    void terminalAnswers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: quillmark [--] [FILE.qmk] [minimized]\n") << QByteArray();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Quillmark ") << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"-x.qmk"} << 2 << QByteArray()
+                                        << QByteArray("quillmark: unknown option '-x.qmk'\nUsage: ");
+    }
+
+    void terminalAnswers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        Home home;
+        QProcess *p = home.start(arguments, true);
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), status);
+        const QByteArray stdOut = p->readAllStandardOutput();
+        QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), stdOut.constData());
+        const QByteArray stdErr = p->readAllStandardError();
+        QVERIFY2(err.isEmpty() || stdErr.contains(err), stdErr.constData());
+        QVERIFY(!QFileInfo::exists(home.settingsFile()));
     }
 
     // A second start hands its command line to the running copy and ends at once: a path is
@@ -176,7 +197,7 @@ private slots:
         if (withPath)
             QTRY_COMPARE_WITH_TIMEOUT(home.setting(Recent, RecentProject1), waiting, 2000);
         else
-            QCOMPARE(home.setting(Recent, RecentProject1), QStringLiteral("(untitled)"));
+            QCOMPARE(home.setting(Recent, RecentProject1), QString());
         QCOMPARE(p->state(), QProcess::Running);
     }
 

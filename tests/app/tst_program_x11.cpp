@@ -8,20 +8,6 @@ using namespace ProgramTest;
 
 namespace {
 
-// The main window of process `pid` once it is visible ("" after the timeout).
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // The file's SQLite page count; a compacted file has no free pages.
 QByteArray freePages(const QString &path)
 {
@@ -31,28 +17,6 @@ QByteArray freePages(const QString &path)
     return sqlite.readAllStandardOutput().trimmed();
 }
 
-// Clicks into the text area (the right part of the window) and types `text`; true once the
-// change has reached the working copy (every change is written at once, into its log).
-bool typeIntoNote(const Home &home, const QString &window, const QString &text)
-{
-    const QString wal = home.workingCopy() + QStringLiteral("-wal");
-    const qint64 before = QFileInfo(wal).size();
-    if (!clickInto(window, 0.75, 0.5)
-        || !runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        if (QFileInfo(wal).size() > before)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-// The main window's title in this process; the message boxes are titled "Quillmark" alone.
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-const QString BoxTitle = QStringLiteral("^Quillmark$");
 
 } // namespace
 

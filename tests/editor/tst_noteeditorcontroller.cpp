@@ -5,6 +5,7 @@
 #include "editor/rtfreader.h"
 #include "storage/recordstore.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,6 +113,21 @@ private slots:
         c.setPosition(1);
         QCOMPARE(c.charFormat().font().resolve(back.defaultFont()).pointSizeF(), 14.0);
         QCOMPARE(c.blockFormat().leftMargin(), 10.0);
+    }
+
+    // Without a font in the settings a new note starts in the text area's own default font
+    // (Trebuchet MS 9 pt), not the desktop's, nor what the previous new note was given.
+    void newNoteWithoutFontSettingsTakesTheTextAreaDefault()
+    {
+        m_controller->showCurrentNote(); // DejaVu Serif 14 from the settings
+        m_box->setFont(QApplication::font());
+        m_defaults = {QString(), 0, std::nullopt};
+        m_controller->showCurrentNote();
+        QCOMPARE(m_box->font().family(), QStringLiteral("Trebuchet MS"));
+        QCOMPARE(m_box->font().pointSizeF(), 9.0);
+        type(QStringLiteral("x"));
+        const QByteArray stored = record(1).data;
+        QVERIFY2(stored.contains("Trebuchet MS;") && stored.contains("\\fs18"), stored.constData());
     }
 
     void emptyStringNoteHasNoDefaults()

@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(mouse.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
     }
 
-    void pastingDropsPicturesAndMarkup()
+    // Pictures never come in; the HTML beside them is taken as formatted text.
+    void pastingDropsPictures()
     {
         Box box;
         box.setText(QStringLiteral("[]"));
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("[bold]"));
         box.setSelStart(1);
         box.setSelLength(4);
-        QCOMPARE(box.selBold(), std::optional<bool>(false));
+        QCOMPARE(box.selBold(), std::optional<bool>(true));
         QCOMPARE(box.objectCount(), 0);
 
         QMimeData pictureOnly;
@@ -328,6 +329,8 @@ private slots:
         std::unique_ptr<QMimeData> data(box.createMimeDataFromSelection());
         QCOMPARE(data->text(), QStringLiteral("one\ntwo"));
         QVERIFY(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
+        QCOMPARE(data->data(QStringLiteral("application/rtf")), data->data(QStringLiteral("text/rtf")));
+        QVERIFY(data->html().contains(QStringLiteral("one<br>")));
     }
 
     void textFiles()

@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 
 #include "settings/settingsstore.h"
+#include "settings/systemcolours.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -79,6 +80,49 @@ private slots:
         QCOMPARE(m_settings->colour(Key::TextAreaBackColor), std::nullopt);
         QVERIFY(m_settings->setColour(Key::TextAreaBackColor, -2147483630).ok());
         QCOMPARE(m_settings->colour(Key::TextAreaBackColor), std::optional<int>(-2147483630));
+    }
+
+    // Colour settings as files from other systems hold them: system colour references take
+    // their palette role's colour, never the black their low bytes would give.
+    void colourSettingsWithSystemColours_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("role"); // -1: a plain colour
+        QTest::addColumn<int>("plain");
+        QTest::newRow("window background") << "-2147483643" << int(QPalette::Base) << 0;
+        QTest::newRow("window text") << "-2147483640" << int(QPalette::Text) << 0;
+        QTest::newRow("button text") << "-2147483630" << int(QPalette::ButtonText) << 0;
+        QTest::newRow("scroll bar") << "-2147483648" << int(QPalette::Button) << 0;
+        QTest::newRow("menu") << "-2147483644" << int(QPalette::Window) << 0;
+        QTest::newRow("highlight") << "-2147483635" << int(QPalette::Highlight) << 0;
+        QTest::newRow("highlighted text") << "-2147483634" << int(QPalette::HighlightedText) << 0;
+        QTest::newRow("grey text") << "-2147483631" << int(QPalette::PlaceholderText) << 0;
+        QTest::newRow("tooltip background") << "-2147483624" << int(QPalette::ToolTipBase) << 0;
+        QTest::newRow("unknown index") << "-2147483600" << int(QPalette::Window) << 0;
+        QTest::newRow("plain red") << "255" << -1 << 0x0000ff;
+        QTest::newRow("plain blue") << "16711680" << -1 << 0xff0000;
+        QTest::newRow("black") << "0" << -1 << 0;
+    }
+
+    void colourSettingsWithSystemColours()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, role);
+        QFETCH(int, plain);
+        // A palette whose every role has a colour of its own.
+        QPalette palette;
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            palette.setColor(QPalette::Active, QPalette::ColorRole(r), QColor::fromHsv(r * 13 % 360, 200, 50 + r * 7));
+        QVERIFY(m_settings->setText(Key::TextAreaBackColor, stored).ok());
+        const std::optional<int> number = m_settings->colour(Key::TextAreaBackColor);
+        QVERIFY(number);
+        QCOMPARE(SystemColours::isSystemColour(*number), role >= 0);
+        const QColor expected = role >= 0 ? palette.color(QPalette::ColorRole(role)) : QColor(plain & 0xff, (plain >> 8) & 0xff, plain >> 16);
+        QCOMPARE(SystemColours::toColor(*number, palette), expected);
+        QCOMPARE(SystemColours::toPlainNumber(number, palette),
+                 std::optional<int>(expected.red() + expected.green() * 256 + expected.blue() * 65536));
+        // The reference itself is kept as written, for writing it back.
+        QCOMPARE(*number, stored.toInt());
     }
 
     void recentProjectsAreTenKeys()

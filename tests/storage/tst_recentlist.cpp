@@ -103,17 +103,20 @@ private slots:
         QVERIFY(ini.readAll().contains("RecentProject10=\n"));
     }
 
-    // A path that names no file (the untitled collection) stands in slot 1 until the next
-    // compaction.
-    void nonexistentPathStaysUntilNextCompaction()
+    // A path that names no file (the untitled collection, a file deleted meanwhile) is never
+    // entered: the list keeps what it held and writes nothing.
+    void pathWithoutFileIsNotEntered()
     {
         const QString real = makeFile(QStringLiteral("real.qmk"));
         RecentList list(*m_settings);
         list.load();
-        QVERIFY(list.add(QStringLiteral("(untitled)")).ok());
-        QCOMPARE(list.path(1), QStringLiteral("(untitled)"));
         QVERIFY(list.add(real).ok());
-        QCOMPARE(list.paths().mid(0, 2), (QStringList{real, QString()}));
+        const QByteArray written = iniBytes();
+        for (const QString &path : {QStringLiteral("(untitled)"), m_dir->filePath(QStringLiteral("gone.qmk")), QString()}) {
+            QVERIFY(list.add(path).ok());
+            QCOMPARE(list.paths(), (QStringList{real} + QStringList(RecentList::SlotCount - 1, QString())));
+        }
+        QCOMPARE(iniBytes(), written);
     }
 
     void emptyListReadsNone()
@@ -198,6 +201,12 @@ private:
         for (int slot = 1; slot <= RecentList::SlotCount; ++slot)
             stored.append(m_settings->recentProject(slot));
         return stored;
+    }
+
+    QByteArray iniBytes() const
+    {
+        QFile ini(m_store->iniPath());
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray("<missing>");
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

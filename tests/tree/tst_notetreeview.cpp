@@ -48,6 +48,10 @@ private slots:
     void keyboardSelectionShowsNote();
     void collapseMovesSelectionUp();
     void collapseAllSelectsRoot();
+    void clickOnEmptySpaceChangesNothing_data();
+    void clickOnEmptySpaceChangesNothing();
+    void branchArrowOfSelectedNote();
+    void collapseCollapsesSelectedNote();
     void keyCommands_data();
     void keyCommands();
     void keysReachTheWindow();
@@ -129,6 +133,99 @@ void TestNoteTreeView::collapseAllSelectsRoot()
     for (const char *key : {"k1", "k2", "k4"})
         QVERIFY2(!f.view.isExpanded(f.node(key)), key);
     QCOMPARE(clicked.count(), 0); // the command shows the note itself, once
+}
+
+// Neither a click below the notes nor Ctrl+click takes the highlight off the shown note, and
+// F2 then still edits that note.
+void TestNoteTreeView::clickOnEmptySpaceChangesNothing_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("click below the notes") << "empty";
+    QTest::newRow("double click below the notes") << "empty double";
+    QTest::newRow("Ctrl+click on the note") << "ctrl";
+    QTest::newRow("Ctrl+Space") << "ctrl space";
+}
+
+void TestNoteTreeView::clickOnEmptySpaceChangesNothing()
+{
+    QFETCH(QString, gesture);
+    Fixture f;
+    f.click("k4");
+    QVERIFY(f.view.isExpanded(f.node("k4")));
+    QSignalSpy clicked(&f.view, &NoteTreeView::noteClicked);
+    QSignalSpy requested(&f.view, &NoteTreeView::commandRequested);
+    const QPoint below(150, f.view.viewport()->height() - 5);
+    QVERIFY(!f.view.indexAt(below).isValid());
+    if (gesture == QLatin1String("empty"))
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, below);
+    else if (gesture == QLatin1String("empty double"))
+        QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, below);
+    else if (gesture == QLatin1String("ctrl"))
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, Qt::ControlModifier, f.at("k4"));
+    else
+        QTest::keyClick(&f.view, Qt::Key_Space, Qt::ControlModifier);
+
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k4"));
+    QCOMPARE(f.view.selectionModel()->selectedIndexes(), QModelIndexList{f.node("k4")});
+    QVERIFY(f.view.isExpanded(f.node("k4")));
+    QVERIFY(requested.isEmpty());
+    // A Ctrl+click on the shown note is a click on it: it is shown again; nothing else is.
+    for (const QList<QVariant> &signal : clicked)
+        QCOMPARE(signal.at(0).toString(), QStringLiteral("k4"));
+    QTest::keyClick(&f.view, Qt::Key_F2);
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k4"));
+}
+
+// The branch arrow of the selected, expanded note collapses it (the release is no click that
+// expands it again); a second click on the arrow expands it, and the note stays selected.
+void TestNoteTreeView::branchArrowOfSelectedNote()
+{
+    Fixture f;
+    f.click("k1");
+    QVERIFY(f.view.isExpanded(f.node("k1")));
+    const QRect item = f.view.visualRect(f.node("k1"));
+    const QPoint arrow(item.left() - f.view.indentation() / 2, item.center().y());
+    QVERIFY(!f.view.visualRect(f.node("k1")).contains(arrow));
+    QCOMPARE(f.view.indexAt(arrow), f.node("k1"));
+
+    QSignalSpy requested(&f.view, &NoteTreeView::commandRequested);
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, arrow);
+    QVERIFY(!f.view.isExpanded(f.node("k1")));
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k1"));
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, arrow);
+    QVERIFY(f.view.isExpanded(f.node("k1")));
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k1"));
+
+    // The arrow of another note opens or closes that branch and selects nothing.
+    const QRect other = f.view.visualRect(f.node("k4"));
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, QPoint(other.left() - f.view.indentation() / 2, other.center().y()));
+    QVERIFY(f.view.isExpanded(f.node("k4")));
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k1"));
+    // A double click on an arrow is no Edit.
+    QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, arrow);
+    QVERIFY(requested.isEmpty());
+}
+
+// Collapsing a branch collapses the selected note as well, whether or not the branch holds
+// it, and shows the selected note.
+void TestNoteTreeView::collapseCollapsesSelectedNote()
+{
+    Fixture f;
+    f.view.setAutoCollapse(false);
+    f.click("k4");
+    f.click("k1");
+    f.click("k2");
+    QVERIFY(f.view.isExpanded(f.node("k2")));
+    QVERIFY(f.view.isExpanded(f.node("k4")));
+    QSignalSpy clicked(&f.view, &NoteTreeView::noteClicked);
+    f.view.collapse(f.node("k4")); // as the branch arrow does
+    QVERIFY(!f.view.isExpanded(f.node("k4")));
+    QVERIFY(!f.view.isExpanded(f.node("k2")));
+    QVERIFY(f.view.isExpanded(f.node("k1")));
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k2"));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("k2"));
 }
 
 void TestNoteTreeView::keyCommands_data()
