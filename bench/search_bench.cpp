@@ -172,15 +172,18 @@ int main(int argc, char **argv)
     QTextCursor middle(box.document());
     middle.setPosition(box.document()->characterCount() / 2);
     box.setTextCursor(middle);
+    // An engine on the collection with its index ready.
+    const auto attach = [&](std::optional<NoteSearchEngine> &e) {
+        e.emplace(collection, indexPath);
+        e->startIndexing();
+        waitFor([&] { return e->isIndexReady(); });
+    };
     std::vector<double> keyWith, keyWithout;
     for (int round = 0; round < 5; ++round) {
         for (bool attached : {false, true}) {
             std::optional<NoteSearchEngine> e;
-            if (attached) {
-                e.emplace(collection, indexPath);
-                e->startIndexing();
-                waitFor([&] { return e->isIndexReady(); });
-            }
+            if (attached)
+                attach(e);
             for (int run = 0; run < g_runs; ++run) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -202,11 +205,8 @@ int main(int argc, char **argv)
         double perWrite[2] = {0, 0};
         for (bool attached : {false, true}) {
             std::optional<NoteSearchEngine> e;
-            if (attached) {
-                e.emplace(collection, indexPath);
-                e->startIndexing();
-                waitFor([&] { return e->isIndexReady(); });
-            }
+            if (attached)
+                attach(e);
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < Writes; ++i)

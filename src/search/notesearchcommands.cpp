@@ -86,6 +86,7 @@ NoteSearchCommands::NoteSearchCommands(QMainWindow &window, NoteTreeView &tree, 
         showCount(m_hitCount, false);
         if (m_firstBatch) {
             m_firstBatch = false;
+            m_listedQuery = m_searchQuery;
             m_model->setHits(hits);
             m_panel->setResultsPending(false);
         } else {
@@ -96,6 +97,7 @@ NoteSearchCommands::NoteSearchCommands(QMainWindow &window, NoteTreeView &tree, 
         if (id != m_searchId)
             return;
         if (m_firstBatch) {
+            m_listedQuery = m_searchQuery;
             m_model->clear();
             m_panel->setResultsPending(false);
         }
@@ -191,6 +193,7 @@ void NoteSearchCommands::search()
     }
     m_panel->setResultsPending(true);
     m_searching = true;
+    m_searchQuery = query;
     m_searchId = m_engine->search(query);
     if (!m_engine->isIndexReady())
         m_panel->setStatus(QStringLiteral("Preparing the search index\u2026"));
@@ -223,7 +226,8 @@ bool NoteSearchCommands::showHit(int uid, bool focusEditor)
         search();
         return false;
     }
-    const SearchQuery query = m_panel->query();
+    // The search whose hits are listed (the box may hold more by now).
+    const SearchQuery query = m_listedQuery;
     // Selecting the note in the tree is what shows it, as a click there would.
     if (m_tree.currentIndex() != node)
         m_tree.setCurrentIndex(node);

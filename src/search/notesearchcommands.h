@@ -89,6 +89,8 @@ private:
     bool m_firstBatch = true;
     bool m_searching = false;
     bool m_dockPlaced = false;
+    SearchQuery m_searchQuery; // of the search under way
+    SearchQuery m_listedQuery; // of the search whose hits the list shows
     // The search whose match was shown last: what F3 goes on with.
     std::optional<SearchQuery> m_shownQuery;
 };

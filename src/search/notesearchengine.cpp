@@ -72,8 +72,9 @@ public:
             return;
         Result<void> r = m_index->begin();
         for (const IndexedRecord &rec : records) {
-            if (!r)
-                break;
+            if (!r || m_currentSearch->load(std::memory_order_relaxed) < 0)
+                break; // failed, or the engine is going away: keep what is done
+
             if (reconciling)
                 m_seen.insert(rec.uid);
             const quint64 hash = SearchIndex::hashOf(rec.data, rec.isNull);

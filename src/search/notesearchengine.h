@@ -106,6 +106,7 @@ private:
     Collection &m_collection;
     QThread *m_thread = nullptr;
     NoteSearchWorker *m_worker = nullptr; // lives in m_thread; deleted after it ended
+    // The search whose results count; -1 once the engine is going away.
     std::shared_ptr<std::atomic<int>> m_currentSearch;
     QTimer *m_reindexTimer = nullptr;
     QTimer *m_flushTimer = nullptr;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillmark-cli run as a real process on real files.
 
+#include "programtest.h"
+
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,13 +35,34 @@ Run run(const QStringList &args)
     return r;
 }
 
+QByteArray digest(const QString &path)
+{
+    return QCryptographicHash::hash(ProgramTest::fileBytes(path), QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 class TestCli : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QString m_collection; // for "search": Work, Work -> Plans, Home, Home -> Tab<TAB>name
+
 private slots:
+    void initTestCase()
+    {
+        using ProgramTest::noteRtf;
+        m_collection = m_dir.filePath(QStringLiteral("notes.qmk"));
+        // The tree order (1, 3, 2, 4) is not the order of the note numbers.
+        QVERIFY(ProgramTest::writeCollection(
+            m_collection,
+            {{QString(), 1, QStringLiteral("Work"), noteRtf("Garden party on Monday.\\par A second garden paragraph.")},
+             {QString(), 2, QStringLiteral("Home"), noteRtf("Caf\\'e9 list, gardening gloves")},
+             {QStringLiteral("k1"), 3, QStringLiteral("Plans"), noteRtf("Plan the gar{\\b den} beds;\\tab cut the hedge")},
+             {QStringLiteral("k2"), 4, QStringLiteral("Tab\tname"), noteRtf("Nothing here but a Garden")}}));
+    }
+
     void rtfFromLibreOfficeToText()
     {
         const Run r = run({"convert", "--to", "txt", fixtures + "libreoffice-note.rtf"});
@@ -119,6 +143,77 @@ private slots:
         QCOMPARE(r.err.count('\n'), 1); // one line
         if (status == 1)
             QVERIFY(r.err.startsWith("quillmark-cli: cannot "));
+    }
+
+    // quillmark-cli search: one line per note, path and snippet, in tree order; exit status
+    // like grep's; the collection file neither written nor touched.
+    void search_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+
+        QTest::newRow("tree order, paths, one line each")
+            << QStringList{"@file", "garden"} << 0
+            << QByteArray("Work\tGarden party on Monday.\n"
+                          "Work -> Plans\tPlan the garden beds; cut the hedge\n"
+                          "Home\tCafé list, gardening gloves\n"
+                          "Home -> Tab name\tNothing here but a Garden\n");
+        QTest::newRow("match case") << QStringList{"@file", "Garden", "--case"} << 0
+                                    << QByteArray("Work\tGarden party on Monday.\n"
+                                                  "Home -> Tab name\tNothing here but a Garden\n");
+        QTest::newRow("whole word, options first")
+            << QStringList{"--word", "@file", "garden"} << 0
+            << QByteArray("Work\tGarden party on Monday.\n"
+                          "Work -> Plans\tPlan the garden beds; cut the hedge\n"
+                          "Home -> Tab name\tNothing here but a Garden\n");
+        QTest::newRow("accent, any case") << QStringList{"@file", "CAFÉ"} << 0
+                                          << QByteArray("Home\tCafé list, gardening gloves\n");
+        QTest::newRow("no match") << QStringList{"@file", "zebra"} << 1 << QByteArray();
+        QTest::newRow("query after --") << QStringList{"@file", "--", "--case"} << 1 << QByteArray();
+    }
+
+    void search()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        const QByteArray before = digest(m_collection);
+        const QDateTime modified = QFileInfo(m_collection).lastModified();
+        args.replaceInStrings(QStringLiteral("@file"), m_collection);
+        const Run r = run(QStringList{QStringLiteral("search")} + args);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.status, status);
+        QCOMPARE(digest(m_collection), before);
+        QCOMPARE(QFileInfo(m_collection).lastModified(), modified);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.qmk")});
+    }
+
+    void searchFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("errStart");
+        QTest::newRow("no query") << QStringList{"@file"} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("empty query") << QStringList{"@file", ""} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("unknown option") << QStringList{"@file", "x", "--regex"} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("two queries") << QStringList{"@file", "x", "y"} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("missing file") << QStringList{"/nonexistent/notes.qmk", "x"}
+                                      << QByteArray("quillmark-cli: cannot read /nonexistent/notes.qmk");
+        QTest::newRow("not a collection") << QStringList{fixtures + "ansi-note.txt", "x"}
+                                          << QByteArray("quillmark-cli: cannot read ");
+    }
+
+    void searchFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, errStart);
+        args.replaceInStrings(QStringLiteral("@file"), m_collection);
+        const Run r = run(QStringList{QStringLiteral("search")} + args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith(errStart), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
     }
 };
 

@@ -6,6 +6,8 @@
 // The table runs again after notes were edited, added and removed behind the built index, after
 // another program changed the collection file, and on a damaged index file.
 
+#include "../app/programtest.h"
+
 #include "editor/richtextbox.h"
 #include "search/notesearchengine.h"
 #include "search/searchindex.h"
@@ -28,11 +30,6 @@ QByteArray fixture(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray rtf(const QByteArray &body)
-{
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Trebuchet MS;}}\\f0\\fs20 " + body + "\\par\r\n}";
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -45,36 +42,35 @@ struct Fixture
     QString file() const { return dir.filePath(QStringLiteral("notes.qmk")); }
     QString indexPath() const { return dir.filePath(QStringLiteral("searchindex.db")); }
 
-    QModelIndex add(const QModelIndex &parent, int uid, const QString &name, const std::optional<QByteArray> &data)
-    {
-        const QModelIndex node = tree.addNode(parent, -1, NoteTreeModel::keyForUid(uid), name, 1);
-        if (data)
-            collection.writeNote(uid, *data);
-        else
-            collection.records()->write(uid, QByteArray());
-        return node;
-    }
-
     // Notes of every kind the search must read alike, saved to a file and opened from it.
     bool build()
     {
-        if (!collection.open(Collection::Untitled, false))
-            return false;
-        tree.setText(tree.firstRoot(), QStringLiteral("Work"));
-        collection.writeNote(1, fixture(QStringLiteral("search/libreoffice-notes.rtf")));
-        const QModelIndex work = tree.firstRoot();
-        const QModelIndex plans = add(work, 2, QStringLiteral("Plans"), fixture(QStringLiteral("search/abiword-notes.rtf")));
-        add(plans, 3, QStringLiteral("Deep"), fixture(QStringLiteral("rtf/pandoc.rtf")));
-        const QModelIndex home = add({}, 4, QStringLiteral("Home"),
-                                     rtf("hel{\\b lo} wor{\\i ld} and Hello again\\line second\\~line; "
-                                         "cafe\\u769? decomposed, caf\\'e9 composed, \\u-3998?\\u-8800? meeting"));
-        add(home, 5, QStringLiteral("Never edited"), std::nullopt);
-        add(home, 6, QStringLiteral("Emptied"), QByteArray(""));
-        add(home, 7, QStringLiteral("Plain text"), QByteArray("plain text with café,\r\nNew York and meeting notes"));
-        add({}, 8, QStringLiteral("More"), fixture(QStringLiteral("rtf/libreoffice.rtf")));
-        add({}, 9, QStringLiteral("AbiWord"), fixture(QStringLiteral("rtf/abiword.rtf")));
-        add({}, 10, QStringLiteral("Rich edit"), fixture(QStringLiteral("rtf/richedit.rtf")));
-        return collection.saveAs(file()) && collection.open(file(), false);
+        using ProgramTest::noteRtf;
+        const QString work = QStringLiteral("k1"), plans = QStringLiteral("k2"), home = QStringLiteral("k4");
+        return collection.open(Collection::Untitled, false)
+            && ProgramTest::addNotes(
+                tree, collection,
+                {{QString(), 1, QStringLiteral("Work"), fixture(QStringLiteral("search/libreoffice-notes.rtf"))},
+                 {work, 2, QStringLiteral("Plans"), fixture(QStringLiteral("search/abiword-notes.rtf"))},
+                 {plans, 3, QStringLiteral("Deep"), fixture(QStringLiteral("rtf/pandoc.rtf"))},
+                 {QString(), 4, QStringLiteral("Home"),
+                  noteRtf("hel{\\b lo} wor{\\i ld} and Hello again\\line second\\~line; cafe\\u769? "
+                          "decomposed, caf\\'e9 composed, \\u-3998?\\u-8800? meeting")},
+                 {home, 5, QStringLiteral("Never edited"), std::nullopt},
+                 {home, 6, QStringLiteral("Emptied"), QByteArray("")},
+                 {home, 7, QStringLiteral("Plain text"), QByteArray("plain text with café,\r\nNew York and meeting notes")},
+                 {QString(), 8, QStringLiteral("More"), fixture(QStringLiteral("rtf/libreoffice.rtf"))},
+                 {QString(), 9, QStringLiteral("AbiWord"), fixture(QStringLiteral("rtf/abiword.rtf"))},
+                 {QString(), 10, QStringLiteral("Rich edit"), fixture(QStringLiteral("rtf/richedit.rtf"))}})
+            && collection.saveAs(file()) && collection.open(file(), false);
+    }
+
+    // The engine on the collection, its index built.
+    void startIndexedEngine()
+    {
+        startEngine();
+        engine->startIndexing();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->isIndexReady(), 60000);
     }
 
     void startEngine()
@@ -197,19 +193,18 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.build());
-        f.startEngine();
-        f.engine->startIndexing();
-        QTRY_VERIFY_WITH_TIMEOUT(f.engine->isIndexReady(), 60000);
+        f.startIndexedEngine();
+        QVERIFY(f.engine->isIndexReady());
 
-        QVERIFY(f.collection.writeNote(4, rtf("now about a ze{\\b bra}, no longer greeting anyone")));
+        QVERIFY(f.collection.writeNote(4, ProgramTest::noteRtf("now about a ze{\\b bra}, no longer greeting anyone")));
         const QModelIndex plans = f.tree.indexOfKey(QStringLiteral("k2"));
         const QStringList removed = f.tree.removeNode(plans); // Plans and Deep, with their records
         QVERIFY(f.collection.records()->remove(QList<int>{2, 3}));
         QCOMPARE(removed.size(), 2);
         f.tree.addNode({}, -1, NoteTreeModel::keyForUid(11), QStringLiteral("New"), 1);
-        QVERIFY(f.collection.writeNote(11, rtf("a new zebra note about the garden")));
+        QVERIFY(f.collection.writeNote(11, ProgramTest::noteRtf("a new zebra note about the garden")));
         f.tree.addNode({}, -1, NoteTreeModel::keyForUid(2), QStringLiteral("Reused number"), 1);
-        QVERIFY(f.collection.writeNote(2, rtf("CAFÉ reused")));
+        QVERIFY(f.collection.writeNote(2, ProgramTest::noteRtf("CAFÉ reused")));
 
         QCOMPARE(f.search({QStringLiteral("zebra"), false, false}), (QList<int>{4, 11}));
         QCOMPARE(f.search({QStringLiteral("hello"), false, false}), f.scan({QStringLiteral("hello"), false, false}));
@@ -222,9 +217,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.build());
-        f.startEngine();
-        f.engine->startIndexing();
-        QTRY_VERIFY_WITH_TIMEOUT(f.engine->isIndexReady(), 60000);
+        f.startIndexedEngine();
+        QVERIFY(f.engine->isIndexReady());
         f.engine.reset();
         f.collection.close();
 

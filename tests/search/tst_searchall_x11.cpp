@@ -13,21 +13,6 @@ using namespace ProgramTest;
 
 namespace {
 
-const QString MainTitle = QStringLiteral("^Quillmark - ");
-
-QString waitForWindow(qint64 pid, const QString &title, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // The text of note `uid` in the collection file (read-only), or "<unreadable>".
 QString noteText(const QString &file, int uid)
 {

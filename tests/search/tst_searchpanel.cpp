@@ -4,6 +4,8 @@
 // first match selected, F3 goes on within that note, Esc closes the panel, and what is typed
 // into a note is found at once.
 
+#include "../app/programtest.h"
+
 #include "app/application.h"
 #include "app/apppaths.h"
 #include "app/commandline.h"
@@ -31,27 +33,16 @@
 
 namespace {
 
-QByteArray rtf(const QByteArray &body)
-{
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Trebuchet MS;}}\\f0\\fs18 " + body + "\\par}";
-}
-
 // Work (garden twice) / Work -> Plans (Garden once, split by bold) / Home (nothing) /
 // Home -> Shed (gardening).
 bool makeCollection(const QString &path)
 {
-    QTemporaryDir scratch;
-    NoteTreeModel tree;
-    Collection c(scratch.filePath(QStringLiteral("curdb.tmp")), tree);
-    if (!c.open(Collection::Untitled, false))
-        return false;
-    tree.setText(tree.firstRoot(), QStringLiteral("Work"));
-    tree.addNode(tree.firstRoot(), -1, NoteTreeModel::keyForUid(2), QStringLiteral("Plans"), 1);
-    const QModelIndex home = tree.addNode({}, -1, NoteTreeModel::keyForUid(3), QStringLiteral("Home"), 1);
-    tree.addNode(home, -1, NoteTreeModel::keyForUid(4), QStringLiteral("Shed"), 1);
-    return c.writeNote(1, rtf("The garden party.\\par Weed the garden, then the other garden."))
-           && c.writeNote(2, rtf("Plan: {\\b Gar}den beds")) && c.writeNote(3, rtf("Nothing to see"))
-           && c.writeNote(4, rtf("gardening tools")) && c.saveAs(path);
+    using ProgramTest::noteRtf;
+    return ProgramTest::writeCollection(
+        path, {{QString(), 1, QStringLiteral("Work"), noteRtf("The garden party.\\par Weed the garden, then the other garden.")},
+               {QStringLiteral("k1"), 2, QStringLiteral("Plans"), noteRtf("Plan: {\\b Gar}den beds")},
+               {QString(), 3, QStringLiteral("Home"), noteRtf("Nothing to see")},
+               {QStringLiteral("k3"), 4, QStringLiteral("Shed"), noteRtf("gardening tools")}});
 }
 
 struct Program
