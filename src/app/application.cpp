@@ -8,17 +8,22 @@
 #include "app/settingsaccess.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
+#include "app/viewsettings.h"
+#include "desktop/alwaysontop.h"
+#include "desktop/helpcommands.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "search/notesearchcommands.h"
 #include "settings/settings.h"
+#include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
-#include "settings/systemcolours.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
+#include "ui/auxiliarywindows.h"
+#include "ui/iconbutton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +45,11 @@ Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
     m_noteSearch.reset();
+    m_auxiliaryWindows.reset();
+    m_helpCommands.reset();
+    m_settingsCommands.reset();
+    m_alwaysOnTop.reset();
+    m_viewSettings.reset();
     m_treeCommands.reset();
     m_collectionCommands.reset();
     m_editor.reset();
@@ -118,6 +128,7 @@ void Application::wire()
 {
     MainWindow *window = m_window.get();
     CommandRegistry &commands = window->commands();
+    m_viewSettings = std::make_unique<ViewSettings>(*m_settings, *window->treeView(), *m_textArea);
 
     // Collection commands.
     m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent,
@@ -151,15 +162,7 @@ void Application::wire()
                 return std::nullopt;
             return NoteTreeModel::uidFromKey(m_tree->key(current));
         },
-        [this] {
-            NoteDefaults defaults;
-            defaults.fontName = m_settings->text(Key::FontName);
-            defaults.fontSize = m_settings->number(Key::FontSize);
-            if (m_settings->isOn(Key::UseCustomTextColors))
-                defaults.textColor = SystemColours::toPlainNumber(m_settings->colour(Key::TextAreaForeColor),
-                                                                  QApplication::palette(m_textArea));
-            return defaults;
-        });
+        [this] { return m_viewSettings->noteDefaults(); });
     connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
@@ -231,6 +234,20 @@ void Application::wire()
             m_collectionCommands->save();
     });
     connect(window, &MainWindow::exitRequested, this, &Application::shutDown);
+
+    // Settings dialog, help, always on top, the wizard and the About box.
+    m_alwaysOnTop = std::make_unique<AlwaysOnTop>(*window);
+    m_alwaysOnTop->bind(commands);
+    m_settingsCommands = std::make_unique<SettingsCommands>(*m_settings, *window, &m_modalDialogs);
+    m_settingsCommands->bind(commands);
+    m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured());
+    m_helpCommands->bind(commands);
+    m_auxiliaryWindows = std::make_unique<AuxiliaryWindows>(
+        *window, &m_modalDialogs, SupportLinks::configured(), [window](const QString &tag) {
+            const IconButton *button = window->toolbarButton(tag);
+            return button ? button->icon() : QIcon();
+        });
+    m_auxiliaryWindows->bind(commands);
 }
 
 SettingsAccess Application::settingsAccess()
@@ -247,22 +264,10 @@ SettingsAccess Application::settingsAccess()
 void Application::applySettings()
 {
     m_window->applySplitterSettings();
-    // The always-on-top state lives here until exit, which writes it back.
-    m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
-    m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
-    if (m_settings->isOn(Key::UseCustomTextColors)) {
-        // A system colour (as settings files from other systems hold) is the palette's.
-        if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
-            m_textArea->setBackColor(SystemColours::toPlainNumber(*colour, QApplication::palette(m_textArea)));
-    }
-    QFont treeFont = m_window->treeView()->font();
-    const double size = m_settings->number(Key::TreeFontSize);
-    if (size > 0 && size <= 16)
-        treeFont.setPointSizeF(size);
-    const QString family = m_settings->text(Key::TreeFontName);
-    if (!family.isEmpty())
-        treeFont.setFamily(family);
-    m_window->treeView()->setFont(treeFont);
+    // The always-on-top state lives in memory until exit, which writes it back.
+    m_alwaysOnTop->setEnabled(m_settings->isOn(Key::AlwaysOnTop));
+    // Tree font, auto-collapse and the text area's background; they follow later changes too.
+    m_viewSettings->applyAll();
 }
 
 void Application::selectLastNote()
@@ -342,7 +347,7 @@ void Application::shutDown()
     m_window->hide();
 
     m_handoff.stopPolling();
-    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop);
+    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop->isEnabled());
     const QModelIndex current = m_window->treeView()->currentIndex();
     m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
 
