@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -74,7 +73,6 @@ public:
         for (const IndexedRecord &rec : records) {
             if (!r || m_currentSearch->load(std::memory_order_relaxed) < 0)
                 break; // failed, or the engine is going away: keep what is done
-
             if (reconciling)
                 m_seen.insert(rec.uid);
             const quint64 hash = SearchIndex::hashOf(rec.data, rec.isNull);
@@ -313,7 +311,7 @@ NoteSearchEngine::NoteSearchEngine(Collection &collection, const QString &indexP
     m_thread->setObjectName(QStringLiteral("note search"));
     m_worker = new NoteSearchWorker(indexPath, m_currentSearch, this);
     m_worker->moveToThread(m_thread);
-    // Indexing yields to the window thread on a busy machine.
+    // Background work: where the system honours it, the window thread goes first.
     m_thread->start(QThread::LowPriority);
 
     m_reindexTimer = new QTimer(this);
