@@ -4,8 +4,10 @@
 // through the program's own store, and (under X11) windows found and driven with xdotool.
 #pragma once
 
+#include "search/notetext.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"
+#include "storage/recordstore.h"
 #include "tree/notetreemodel.h"
 
 #include <QDir>
@@ -107,6 +109,16 @@ inline QByteArray records(const QString &collectionPath)
     if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
         return "<sqlite3 failed: " + sqlite.readAllStandardError() + ">";
     return sqlite.readAllStandardOutput();
+}
+
+// The plain text of note `uid` in a collection file (opened read-only), or "<unreadable>".
+inline QString noteText(const QString &collectionPath, int uid)
+{
+    auto store = RecordStore::openReadOnly(collectionPath);
+    if (!store)
+        return QStringLiteral("<unreadable>");
+    const auto record = store.value()->read(uid);
+    return record && record->exists ? NoteText::fromRecord(record->data) : QStringLiteral("<unreadable>");
 }
 
 // One test's program folder (QUILLMARK_HOME) and the processes started in it.

@@ -6,22 +6,9 @@
 // saved file: the text typed over them replaced exactly those matches.
 #include "../app/programtest.h"
 
-#include "search/notetext.h"
-#include "storage/recordstore.h"
-
 using namespace ProgramTest;
 
 namespace {
-
-// The text of note `uid` in the collection file (read-only), or "<unreadable>".
-QString noteText(const QString &file, int uid)
-{
-    auto store = RecordStore::openReadOnly(file);
-    if (!store)
-        return QStringLiteral("<unreadable>");
-    const auto record = store.value()->read(uid);
-    return record && record->exists ? NoteText::fromRecord(record->data) : QStringLiteral("<unreadable>");
-}
 
 // Saves with Ctrl+S and waits until note `uid` in the file reads `expected`.
 bool saveAndWait(const QString &window, const QString &file, int uid, const QString &expected)
