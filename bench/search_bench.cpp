@@ -30,6 +30,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -126,13 +128,18 @@ int main(int argc, char **argv)
         engine.startIndexing();
         waitFor([&] { return engine.isIndexReady(); });
         const double buildMs = double(t.nsecsElapsed()) / 1e6;
-        line("build from nothing (32,767 notes)", buildMs, "per note", buildMs / tree.count());
+        std::printf("  %-40s %9.1f ms   (%.1f us per note)\n", "build from nothing (32,767 notes)", buildMs,
+                    buildMs * 1000 / tree.count());
     }
     std::printf("  index file: %.1f MB (collection %.1f MB)\n",
                 (QFileInfo(indexPath).size() + QFileInfo(indexPath + QStringLiteral("-wal")).size()) / 1048576.0,
                 QFileInfo(work).size() / 1048576.0);
-    std::vector<double> checks;
+    std::vector<double> checks, opens;
     for (int i = 0; i < 3; ++i) {
+        QElapsedTimer open;
+        open.start();
+        collection.open(work, false);
+        opens.push_back(double(open.nsecsElapsed()) / 1e6);
         NoteSearchEngine engine(collection, indexPath);
         QElapsedTimer t;
         t.start();
@@ -140,7 +147,7 @@ int main(int argc, char **argv)
         waitFor([&] { return engine.isIndexReady(); });
         checks.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    line("check on the next open, nothing changed", median(checks), "build", 0);
+    line("check on the next open, nothing changed", median(checks), "OpenCollection", median(opens));
 
     // Nothing existing slower: the open of the collection and the keystroke path, each with
     // and without the engine, alternating.
@@ -173,10 +180,17 @@ int main(int argc, char **argv)
     middle.setPosition(box.document()->characterCount() / 2);
     box.setTextCursor(middle);
     // An engine on the collection with its index ready.
+    // The keystroke is measured with the index ready and what indexing wrote on disk: the
+    // writes and flushes of indexing the note changed in the round before would otherwise
+    // weigh on the first keys (indexing itself is measured above).
     const auto attach = [&](std::optional<NoteSearchEngine> &e) {
         e.emplace(collection, indexPath);
         e->startIndexing();
         waitFor([&] { return e->isIndexReady(); });
+        ::sync();
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&] { return settle.elapsed() >= 1000; });
     };
     std::vector<double> keyWith, keyWithout;
     for (int round = 0; round < 5; ++round) {
