@@ -12,9 +12,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace {
@@ -38,8 +35,6 @@ constexpr qint64 DirectPhaseMs = 10;
 constexpr int SnippetsAhead = 200;
 // Hits go out in batches of at most this many.
 constexpr qsizetype BatchHits = 4096;
-// The worker thread's nice value (0 is the window thread's, 19 the lowest).
-constexpr int WorkerNice = 10;
 
 } // namespace
 
@@ -316,11 +311,9 @@ NoteSearchEngine::NoteSearchEngine(Collection &collection, const QString &indexP
     m_thread->setObjectName(QStringLiteral("note search"));
     m_worker = new NoteSearchWorker(indexPath, m_currentSearch, this);
     m_worker->moveToThread(m_thread);
-    m_thread->start();
-    // Background work: the window thread goes first when both want the processor. Qt's thread
-    // priorities do nothing for ordinary Linux threads; a thread's own nice value does.
-    QMetaObject::invokeMethod(
-        m_worker, [] { ::setpriority(PRIO_PROCESS, ::gettid(), WorkerNice); }, Qt::QueuedConnection);
+    // Background work: where the system honours it, the window thread goes first. (Not niced
+    // on Linux: the same thread runs the searches, which must not wait behind other programs.)
+    m_thread->start(QThread::LowPriority);
 
     m_reindexTimer = new QTimer(this);
     m_reindexTimer->setSingleShot(true);
