@@ -16,8 +16,11 @@ void updateFindCommands(CommandRegistry &commands, bool textEmpty)
 
 void setNodeCommandsEnabled(CommandRegistry &commands, bool enabled)
 {
+    // Export and import work on the shown note: without one, an imported text would reach no
+    // record.
     for (CommandId id : {CommandId::AddChildNote, CommandId::EditNote, CommandId::RemoveNote,
-                         CommandId::CollapseAll, CommandId::ExpandAll})
+                         CommandId::CollapseAll, CommandId::ExpandAll, CommandId::ExportNote,
+                         CommandId::ImportNote})
         commands.action(id)->setEnabled(enabled);
 }
 

@@ -11,7 +11,8 @@ class NoteTreeModel;
 namespace CommandState {
 
 // Move Up / Move Down only when the selected note has a sibling before / after it; Add Child,
-// Edit, Remove, Expand All and Collapse All only with a selected note; Find and Find & Replace
+// Edit, Remove, Expand All, Collapse All, Export This Note and Import This Note only with a
+// selected note; Find and Find & Replace
 // only when the text area holds text. Add Root Note is always enabled.
 void update(CommandRegistry &commands, const NoteTreeModel &tree, const QModelIndex &selected,
             bool textEmpty);

@@ -23,7 +23,8 @@ class TreeCommands;
 // commands, ...), which connect to the actions of commands().
 //
 // The close button does not close the window: it emits closeRequested and the application
-// decides (minimise or exit). Esc minimises; Alt+F4 seen by the window emits exitRequested.
+// decides (minimise or exit). Esc emits minimizeRequested; Alt+F4 seen by the window emits
+// exitRequested.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -86,6 +87,8 @@ signals:
     void currentNoteChanged(const QString &key);
     void closeRequested();
     void exitRequested();
+    // Esc: the window is to be minimised (to the tray or the taskbar, as the settings say).
+    void minimizeRequested();
     void minimized();
 
 protected:

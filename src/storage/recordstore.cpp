@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -119,15 +120,31 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path)
 
 Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         return Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)};
-    auto conn = openConnection(path, SQLITE_OPEN_READONLY);
-    if (!conn)
-        return conn.error();
-    std::unique_ptr<RecordStore> store(new RecordStore(*conn, path));
-    exec(*conn, "PRAGMA query_only=1");
-    if (auto r = store->checkTableAndPrepare(false); !r)
-        return r.error();
+    // "immutable": no locks and no -shm/-wal/-journal files; the file is read as it stands.
+    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?mode=ro&immutable=1";
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        Error err = sqliteError(db, rc, QStringLiteral("Cannot open %1").arg(path));
+        sqlite3_close(db);
+        return err;
+    }
+    std::unique_ptr<RecordStore> store(new RecordStore(db, path));
+    // Preparing the record query also refuses a file without the table "Quillmark" and its
+    // fields "UID" and "Data".
+    if (sqlite3_prepare_v3(db, "SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", -1,
+                           SQLITE_PREPARE_PERSISTENT, &store->m_select, nullptr)
+        != SQLITE_OK) {
+        Error err = store->lastError(QStringLiteral("Cannot read %1").arg(path));
+        if (err.code == ErrorCode::Database)
+            err.code = ErrorCode::InvalidData;
+        return err;
+    }
     return store;
 }
 
@@ -179,14 +196,9 @@ Result<void> RecordStore::prepare()
     if (rc != SQLITE_OK)
         return lastError(QStringLiteral("Cannot open %1").arg(m_path));
     exec(m_db, "COMMIT");
-    return checkTableAndPrepare(true);
-}
 
-Result<void> RecordStore::checkTableAndPrepare(bool writable)
-{
     // The file must hold the table "Quillmark" with "UID" and "Data".
     bool hasUid = false, hasData = false, uidIsKey = false;
-    int rc;
     {
         Statement st;
         rc = sqlite3_prepare_v2(m_db, "SELECT name, pk, type FROM pragma_table_info('Quillmark')", -1, &st.stmt, nullptr);
@@ -209,7 +221,7 @@ Result<void> RecordStore::checkTableAndPrepare(bool writable)
         return Error{ErrorCode::InvalidData, QStringLiteral("%1 is not a Quillmark collection").arg(m_path)};
     // A collection written by another tool may keep UID as a plain column: index it so that a
     // record lookup is not a table scan.
-    if (!uidIsKey && writable)
+    if (!uidIsKey)
         exec(m_db, "CREATE INDEX IF NOT EXISTS QuillmarkUID ON Quillmark(UID)");
 
     const auto prep = [&](const char *sql, sqlite3_stmt **stmt) {

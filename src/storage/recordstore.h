@@ -41,9 +41,10 @@ public:
     // is not a collection (no table "Quillmark" with "UID" and "Data").
     static Result<std::unique_ptr<RecordStore>> open(const QString &path);
 
-    // Opens a collection database for reading only: nothing is written to the file or beside
-    // it, and another process may hold it meanwhile. Fails like open() for a file that is not
-    // a collection; writes through this store fail.
+    // Opens a collection file for reading only (exports, the command-line tool): nothing is
+    // written to the file or beside it (no lock, journal or index). The file must not change
+    // while it is open; the program replaces collection files by renaming, which leaves an
+    // open file as it was. Only read() works on such a store.
     static Result<std::unique_ptr<RecordStore>> openReadOnly(const QString &path);
 
     // Creates a new, empty collection database at `path` (which must not exist) with the
@@ -89,7 +90,6 @@ public:
 private:
     RecordStore(sqlite3 *db, const QString &path);
     Result<void> prepare();
-    Result<void> checkTableAndPrepare(bool writable);
     Error lastError(const QString &what) const;
 
     sqlite3 *m_db = nullptr;

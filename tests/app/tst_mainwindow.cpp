@@ -179,10 +179,13 @@ void TestMainWindow::commandState()
     QVERIFY(f.action(CommandId::AddRootNote)->isEnabled());
     QVERIFY(f.window.toolbarButton(QStringLiteral("ROOTLISTPLUS"))->isEnabled());
     for (CommandId id : {CommandId::AddChildNote, CommandId::EditNote, CommandId::RemoveNote,
-                         CommandId::ExpandAll, CommandId::CollapseAll})
+                         CommandId::ExpandAll, CommandId::CollapseAll, CommandId::ExportNote, CommandId::ImportNote})
         QCOMPARE(f.action(id)->isEnabled(), nodeCommands);
-    for (const char *tag : {"CHILDLISTPLUS", "ITEMEDIT", "ITEMREMOVE", "TVEXPAND", "TVCOLLAPSE"})
+    for (const char *tag : {"CHILDLISTPLUS", "ITEMEDIT", "ITEMREMOVE", "TVEXPAND", "TVCOLLAPSE", "SAVETHISDOCAS",
+                            "OPENTHISNOTEFROMFILE"})
         QCOMPARE(f.window.toolbarButton(QLatin1String(tag))->isEnabled(), nodeCommands);
+    // Print & Export says itself when there is nothing to export.
+    QVERIFY(f.action(CommandId::PrintExport)->isEnabled());
     QCOMPARE(f.action(CommandId::MoveUp)->isEnabled(), up);
     QCOMPARE(f.action(CommandId::MoveDown)->isEnabled(), down);
     QCOMPARE(f.window.toolbarButton(QStringLiteral("ITEMUP"))->isEnabled(), up);
@@ -401,13 +404,15 @@ void TestMainWindow::closeEscAndAltF4()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QSignalSpy close(&f.window, &MainWindow::closeRequested);
     QSignalSpy exit(&f.window, &MainWindow::exitRequested);
+    QSignalSpy minimize(&f.window, &MainWindow::minimizeRequested);
     QVERIFY(!f.window.close());
     QCOMPARE(close.count(), 1);
     QVERIFY(f.window.isVisible());
     QTest::keyClick(f.view(), Qt::Key_F4, Qt::AltModifier);
     QCOMPARE(exit.count(), 1);
+    // Esc asks for the window to be minimised; where it goes is the application's choice.
     QTest::keyClick(f.view(), Qt::Key_Escape);
-    QTRY_VERIFY(f.window.isMinimized());
+    QCOMPARE(minimize.count(), 1);
     f.window.setClosingAllowed(true);
     QVERIFY(f.window.close());
 }
