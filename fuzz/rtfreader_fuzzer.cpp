@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the RTF reader must take any bytes without crashing, hanging or reading
-// out of bounds, and what the writer makes of the result must read back to the same RTF.
+// out of bounds, its text-only reading must give the document's text, and what the writer
+// makes of the result must read back to the same RTF.
 
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -26,6 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                    qsizetype(size));
     QTextDocument doc;
     RtfReader::read(rtf, &doc);
+
+    // The text alone, read without a document, is the document's text.
+    QString blocks;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        blocks += (block == doc.begin() ? QString() : QStringLiteral("\n")) + block.text();
+    if (RtfReader::readText(rtf) != blocks) {
+        std::fprintf(stderr, "text differs:\n%s\n---\n%s\n", qPrintable(RtfReader::readText(rtf)),
+                     qPrintable(blocks));
+        std::abort();
+    }
 
     // Pasting into the middle of existing text goes through the other half of the builder.
     QTextDocument pasted;

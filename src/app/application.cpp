@@ -20,6 +20,7 @@
 #include "editor/richtextbox.h"
 #include "export/exportcommands.h"
 #include "search/findcommands.h"
+#include "search/notesearchcommands.h"
 #include "settings/settings.h"
 #include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
@@ -54,6 +55,7 @@ Application::Application(const AppPaths &paths, const CommandLine &commandLine, 
 Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_noteSearch.reset();
     m_exportCommands.reset();
     m_findCommands.reset();
     m_editorCommands.reset();
@@ -130,6 +132,7 @@ bool Application::start()
         m_treeCommands->expandAll();
     m_desktop->addTrayIcon();
     m_handoff.startPolling();
+    m_noteSearch->startIndexing();
     m_window->setPlacementTracking(true);
     m_startingUp = false;
 
@@ -203,6 +206,13 @@ void Application::wire()
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
     });
+
+    // Search All Notes: the panel, its index and its command.
+    m_noteSearch = std::make_unique<NoteSearchCommands>(*window, *window->treeView(), *m_textArea, *m_collection,
+                                                        m_paths.searchIndexPath());
+    m_noteSearch->bind(commands);
+    // F3 (Find Next) goes on within the note with the search whose hit was shown.
+    connect(m_noteSearch.get(), &NoteSearchCommands::matchShown, m_findCommands.get(), &FindCommands::continueSearch);
 
     // Tree commands.
     m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), window);

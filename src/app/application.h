@@ -22,6 +22,7 @@ class HelpCommands;
 class InstanceHandoff;
 class MainWindow;
 class NoteEditorController;
+class NoteSearchCommands;
 class NoteTreeModel;
 class RecentList;
 class RichTextBox;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<AuxiliaryWindows> m_auxiliaryWindows;
     std::unique_ptr<EditorCommands> m_editorCommands;
     std::unique_ptr<FindCommands> m_findCommands;
+    std::unique_ptr<NoteSearchCommands> m_noteSearch;
 
     bool m_startingUp = false;
     bool m_closingDown = false;

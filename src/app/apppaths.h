@@ -23,6 +23,8 @@ public:
     QString printExportFile() const { return m_appPath + QStringLiteral("_$printexport.html"); }
     QString restoreMarkerPath() const { return m_appPath + QStringLiteral("QVErestoreZW$"); }
     QString lockFilePath() const { return m_appPath + QStringLiteral("quillmark.lock"); }
+    // The index of the notes for Search All Notes: a cache, built again when missing.
+    QString searchIndexPath() const { return m_appPath + QStringLiteral("searchindex.db"); }
 
 private:
     QString m_appPath;

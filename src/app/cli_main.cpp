@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quillmark-cli: converts a note file the way the program's own export does, or exports a
-// whole collection (see CliExport).
+// quillmark-cli: converts a note file the way the program's own export does, exports a whole
+// collection (see CliExport) or searches one (see CliSearch).
 //   quillmark-cli convert --to rtf|txt|html IN [-o OUT]
 // IN (RTF or plain text, "-" for standard input) is read by the rich-text box (LoadFile); the
 // output is what Save As RTF, Save As text or the HTML conversion write. Without -o, or with
@@ -8,6 +8,7 @@
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
 #include "app/cliexport.h"
+#include "app/clisearch.h"
 #include "app/outputfile.h"
 #include "editor/richtextbox.h"
 #include "export/rtftohtml.h"
@@ -22,20 +23,24 @@ namespace {
 const char *const Usage =
     "usage: quillmark-cli convert --to rtf|txt|html IN [-o OUT]\n"
     "       quillmark-cli export COLLECTION.qmk [-o OUT.html] [--full-path] [--heading H1..H6]\n"
+    "       quillmark-cli search COLLECTION.qmk QUERY [--case] [--word]\n"
     "\n"
     "Converts the note file IN (RTF or plain text; - for standard input) the way Quillmark's\n"
     "own export does: rtf and txt as Save As RTF and Save As text write them (text as UTF-8\n"
     "with CR LF), html as the note's HTML fragment. export writes every note of the\n"
     "collection as one document, as the program's Print & Export does; the collection file is\n"
-    "only read.\n"
+    "only read. search prints one line per note that holds QUERY, its path and a snippet\n"
+    "(exit status 0 with matches, 1 without, 2 on wrong usage or an unreadable collection).\n"
     "\n"
     "  --to FORMAT  rtf, txt or html\n"
     "  -o OUT       write to OUT instead of standard output (- is standard output); a regular\n"
     "               file is replaced only once the new one is complete, anything else (a pipe,\n"
     "               a device) is written into\n"
+    "  --case       search: match case\n"
+    "  --word       search: whole words only\n"
     "  -h, --help   show this text\n"
     "\n"
-    "Exit status: 0 done, 1 the input or output failed, 2 wrong usage.\n";
+    "Exit status of convert and export: 0 done, 1 the input or output failed, 2 wrong usage.\n";
 
 const QStringList Formats{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html")};
 
@@ -70,10 +75,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QStringList args = QApplication::arguments().mid(1);
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    // "--help" anywhere before a "--" (behind it, it is a search query).
+    const QStringList options = args.mid(0, args.indexOf(QLatin1String("--")));
+    if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h"))) {
         std::fputs(Usage, stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    if (!args.isEmpty() && args.first() == QLatin1String("search"))
+        return CliSearch::run(args.mid(1), stdout, stderr);
     if (!args.isEmpty() && args.first() == QLatin1String("export"))
         return CliExport::run(args.mid(1));
     if (args.isEmpty())

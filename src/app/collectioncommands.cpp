@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 
 using Key = Settings::Key;
@@ -35,6 +36,19 @@ CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
         default:
             return Answer::Cancel;
         }
+    };
+    ui.askOverwrite = [owner, title](const QString &message) {
+        QMessageBox box(QMessageBox::Question, title, message, QMessageBox::NoButton, owner);
+        QPushButton *overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+        QPushButton *saveAs = box.addButton(QStringLiteral("&Save As.."), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        // Enter must not destroy the other version: Save As.. is the default.
+        box.setDefaultButton(saveAs);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == overwrite)
+            return ChangedAnswer::Overwrite;
+        return box.clickedButton() == saveAs ? ChangedAnswer::SaveAs : ChangedAnswer::Cancel;
     };
     ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
     ui.chooseFile = [owner](bool forSaving, const QString &folder, const QString &name) {

@@ -27,6 +27,8 @@ public:
                     // with nothing open yet, a new untitled collection is open instead)
         HandedOver, // the working copy is held by another running copy: see handOffRequested
     };
+    // The answers to the question about a collection file that another program changed.
+    enum class ChangedAnswer { Overwrite, SaveAs, Cancel };
 
     // Everything that talks to the user; tests replace it. `chooseFile` returns "" when the
     // user cancels.
@@ -35,6 +37,8 @@ public:
         std::function<void(const QString &message)> warn;
         std::function<void(const QString &message)> inform;
         std::function<Answer(const QString &message, bool withCancel)> ask;
+        // Overwrite, Save As.. or Cancel (Esc and closing the box: Cancel).
+        std::function<ChangedAnswer(const QString &message)> askOverwrite;
         std::function<void(const QString &message, const Error &error)> showError;
         std::function<QString(bool forSaving, const QString &folder, const QString &name)> chooseFile;
 

@@ -23,6 +23,7 @@ enum class CommandId {
     Find,
     FindNext,
     FindReplace,
+    SearchAllNotes,
     InsertTime,
     InsertDate,
     InsertTimeAndDate,

@@ -35,6 +35,7 @@ constexpr CommandRow Rows[] = {
     {CommandId::Find, "mnuFind", "&Find", "Ctrl+F", false},
     {CommandId::FindNext, "mnuFindNext", "Find &Next", "F3", false},
     {CommandId::FindReplace, "mnuFindReplace", "&Find && Replace", "Ctrl+H", false},
+    {CommandId::SearchAllNotes, "mnuSearchAllNotes", "Search &All Notes", "Ctrl+Shift+F", false},
     {CommandId::InsertTime, "mnuInsertTime", "Insert &Time", "Ctrl+T", false},
     {CommandId::InsertDate, "mnuInsertDate", "Insert &Date", "Ctrl+D", false},
     {CommandId::InsertTimeAndDate, "mnuInsertTimeAndDate", "&Insert Time and Date", "Ctrl+J", false},

@@ -42,7 +42,7 @@ const std::vector<Menu> &table()
           cmd(C::HideToSystray), cmd(C::Exit)}},
         {"mnuEdit", "&Edit",
          {cmd(C::Undo), cmd(C::Redo), Sep, cmd(C::Cut), cmd(C::Paste), cmd(C::Copy), Sep, cmd(C::Find),
-          cmd(C::FindNext), cmd(C::FindReplace), Sep, cmd(C::InsertTime), cmd(C::InsertDate),
+          cmd(C::FindNext), cmd(C::FindReplace), cmd(C::SearchAllNotes), Sep, cmd(C::InsertTime), cmd(C::InsertDate),
           cmd(C::InsertTimeAndDate)}},
         {"mnuView", "&View", {cmd(C::AlwaysOnTop)}},
         {"mmnuLists", "&Tree",

@@ -5,6 +5,7 @@
 
 #include "editor/htmlpaste.h"
 #include "editor/linkdetector.h"
+#include "editor/notedocument.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
 #include "export/rtftohtml.h"
@@ -30,13 +31,7 @@ namespace {
 const char *const rtfMimeTypes[] = {"text/rtf", "application/rtf", "text/richtext"};
 
 // CR LF and lone CR become LF, which QTextCursor::insertText turns into paragraph breaks.
-QString normaliseBreaks(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text;
-}
+using NoteDocument::normaliseBreaks;
 
 QString withCrLf(QString text)
 {
@@ -102,10 +97,7 @@ QByteArray RichTextBox::textRTF() const
 void RichTextBox::setTextRTF(const QByteArray &rtf)
 {
     QTextDocument *fresh = newDocument();
-    if (RtfReader::looksLikeRtf(rtf))
-        RtfReader::read(rtf, fresh);
-    else if (!rtf.isEmpty())
-        QTextCursor(fresh).insertText(normaliseBreaks(QString::fromUtf8(rtf)));
+    NoteDocument::read(rtf, fresh);
     replaceDocument(fresh);
 }
 

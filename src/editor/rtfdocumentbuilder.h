@@ -8,6 +8,19 @@
 
 class QTextList;
 
+// Where RtfReader puts what it reads: one run of equal format at a time, and paragraph ends.
+class RtfContentSink
+{
+public:
+    virtual ~RtfContentSink() = default;
+    // False when the sink keeps text only: the reader then passes empty formats.
+    virtual bool wantsFormats() const { return true; }
+    virtual void insertText(const QString &text, const QTextCharFormat &format) = 0;
+    virtual void endParagraph(const QTextBlockFormat &format, bool bullet, const QTextCharFormat &markFormat) = 0;
+    virtual void finish(const QTextBlockFormat &format, bool bullet, const QTextCharFormat &markFormat) = 0;
+    virtual bool atParagraphStart() const = 0;
+};
+
 // Builds document content for RtfReader through a cursor, one run of equal format at a time.
 //
 // A paragraph mark does not open the next block at once: the block is opened when more content
@@ -17,27 +30,27 @@ class QTextList;
 // Bullets: a bulleted paragraph is the member of a QTextList of its own with style ListDisc and
 // indent 1 (Qt's standard list level). Its indents stay in the block format (left margin and
 // text indent in pixels).
-class RtfDocumentBuilder
+class RtfDocumentBuilder : public RtfContentSink
 {
 public:
     // `replacing`: the cursor sits in an emptied document (RtfReader::read). Otherwise content
     // goes in at the cursor and the text behind it keeps its own paragraph format.
     RtfDocumentBuilder(QTextCursor &cursor, bool replacing);
 
-    void insertText(const QString &text, const QTextCharFormat &format);
+    void insertText(const QString &text, const QTextCharFormat &format) override;
 
     // Ends the current paragraph with the paragraph format in effect at its mark. An empty
     // paragraph takes `markFormat` as its block character format (what typing there gives).
     void endParagraph(const QTextBlockFormat &format, bool bullet,
-                      const QTextCharFormat &markFormat);
+                      const QTextCharFormat &markFormat) override;
 
     // Content without a final paragraph mark: when replacing, the last paragraph takes the
     // format in effect at the end, and an empty one also `markFormat` as its block character
     // format (so an empty note keeps the font it sets); when inserting, it joins the text
     // behind the cursor.
-    void finish(const QTextBlockFormat &format, bool bullet, const QTextCharFormat &markFormat);
+    void finish(const QTextBlockFormat &format, bool bullet, const QTextCharFormat &markFormat) override;
 
-    bool atParagraphStart() const { return m_breakPending || m_cursor.atBlockStart(); }
+    bool atParagraphStart() const override { return m_breakPending || m_cursor.atBlockStart(); }
 
 private:
     void openPendingBlock();

@@ -92,8 +92,8 @@ struct FontEntry {
 class RtfParser
 {
 public:
-    RtfParser(const QByteArray &rtf, RtfDocumentBuilder &builder)
-        : m_tokens(rtf), m_builder(builder)
+    RtfParser(const QByteArray &rtf, RtfContentSink &builder)
+        : m_tokens(rtf), m_builder(builder), m_keepFormats(builder.wantsFormats())
     {
         m_stack.reserve(64);
         m_stack.push_back(State());
@@ -131,7 +131,8 @@ private:
     QTextBlockFormat blockFormat(const ParaState &para) const;
 
     RtfTokenizer m_tokens;
-    RtfDocumentBuilder &m_builder;
+    RtfContentSink &m_builder;
+    bool m_keepFormats; // the sink keeps formats
     RtfTextDecoder m_decoder;
     std::vector<State> m_stack;
     int m_phantomDepth = 0; // groups beyond MaxStateDepth
@@ -229,7 +230,10 @@ void RtfParser::run()
     }
     flushRun();
     const State &s = state();
-    m_builder.finish(blockFormat(s.para), s.para.bullet || m_labelBullet, charFormat(s.ch));
+    if (m_keepFormats)
+        m_builder.finish(blockFormat(s.para), s.para.bullet || m_labelBullet, charFormat(s.ch));
+    else
+        m_builder.finish({}, false, {});
 }
 
 void RtfParser::pushGroup()
@@ -611,7 +615,7 @@ void RtfParser::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    m_builder.insertText(m_run, charFormat(m_runState));
+    m_builder.insertText(m_run, m_keepFormats ? charFormat(m_runState) : QTextCharFormat());
     m_run.clear();
 }
 
@@ -624,8 +628,10 @@ void RtfParser::paragraphEnd()
     flushRun();
     m_cellPending = false;
     const State &s = state();
-    m_builder.endParagraph(blockFormat(s.para), s.para.bullet || m_labelBullet,
-                           charFormat(s.ch));
+    if (m_keepFormats)
+        m_builder.endParagraph(blockFormat(s.para), s.para.bullet || m_labelBullet, charFormat(s.ch));
+    else
+        m_builder.endParagraph({}, false, {});
     m_labelBullet = false;
 }
 
@@ -813,6 +819,74 @@ void read(const QByteArray &rtf, QTextDocument *doc)
     RtfParser(rtf, builder).run();
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
+}
+
+namespace {
+
+// The text of the blocks the document builder would make, without a document: runs appended,
+// paragraph marks as "\n" (a final mark adds no empty paragraph), and the characters that
+// QTextCursor::insertText turns into block breaks (CR LF, LF, CR, U+2029 and the frame marks
+// U+FDD0, U+FDD1) turned into "\n" as well.
+class TextSink : public RtfContentSink
+{
+public:
+    bool wantsFormats() const override { return false; }
+
+    void insertText(const QString &text, const QTextCharFormat &) override
+    {
+        if (text.isEmpty())
+            return;
+        openPendingBlock();
+        m_text.reserve(m_text.size() + text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                continue; // CR LF is one break
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator
+                || c == QChar(0xFDD0) || c == QChar(0xFDD1)) {
+                m_text += QLatin1Char('\n');
+                m_blockEmpty = true;
+            } else {
+                m_text += c;
+                m_blockEmpty = false;
+            }
+        }
+    }
+
+    void endParagraph(const QTextBlockFormat &, bool, const QTextCharFormat &) override
+    {
+        openPendingBlock();
+        m_breakPending = true;
+    }
+
+    void finish(const QTextBlockFormat &, bool, const QTextCharFormat &) override {}
+
+    bool atParagraphStart() const override { return m_breakPending || m_blockEmpty; }
+
+    QString text() const { return m_text; }
+
+private:
+    void openPendingBlock()
+    {
+        if (!m_breakPending)
+            return;
+        m_breakPending = false;
+        m_text += QLatin1Char('\n');
+        m_blockEmpty = true;
+    }
+
+    QString m_text;
+    bool m_breakPending = false;
+    bool m_blockEmpty = true;
+};
+
+} // namespace
+
+QString readText(const QByteArray &rtf)
+{
+    TextSink sink;
+    RtfParser(rtf, sink).run();
+    return sink.text();
 }
 
 void insert(const QByteArray &rtf, QTextCursor &cursor)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QTextCursor;
 class QTextDocument;
@@ -44,6 +45,11 @@ bool looksLikeRtf(const QByteArray &data);
 // Replaces the whole content of `doc` with the RTF. A final paragraph mark adds no empty
 // paragraph (the document always ends in one). Records nothing in the undo history.
 void read(const QByteArray &rtf, QTextDocument *doc);
+
+// The plain text read() gives the document: the text of its paragraphs joined by "\n", as
+// QTextBlock::text() has it (line breaks U+2028, non-breaking spaces kept). Builds no document,
+// so it takes a fraction of the time.
+QString readText(const QByteArray &rtf);
 
 // Inserts the RTF at the cursor, replacing its selection (pasting, SelRTF), as one undo step.
 // Each inserted paragraph mark takes its paragraph format along; the text after the last

@@ -2,9 +2,12 @@
 #include "search/findcommands.h"
 
 #include "app/commandregistry.h"
+#include "editor/richtextbox.h"
 #include "search/findreplacedialog.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 
 FindCommands::FindCommands(RichTextBox &box, QWidget *window, QObject *parent)
     : QObject(parent), m_box(box), m_window(window)
@@ -74,4 +77,15 @@ void FindCommands::findReplace()
 {
     show();
     m_dialog->setReplaceMode();
+}
+
+void FindCommands::continueSearch(const QString &text, int options)
+{
+    FindReplaceDialog *dialog = ensureDialog();
+    dialog->findText()->setText(text);
+    dialog->wholeWord()->setChecked(options & RichTextBox::FindWholeWord);
+    dialog->matchCase()->setChecked(options & RichTextBox::FindMatchCase);
+    dialog->setSearchState(FindReplaceDialog::FindNextCaption);
+    if (m_findNext)
+        m_findNext->setEnabled(true);
 }

@@ -39,6 +39,10 @@ public:
     void find();
     void findNext();
     void findReplace();
+    // Makes `text` with `options` (2 whole word, 4 match case) the search that Find Next goes on
+    // with, from the editor's selection, and makes Find Next available: another part of the
+    // program (Search All Notes) has selected a match of it.
+    void continueSearch(const QString &text, int options);
 
 private:
     FindReplaceDialog *ensureDialog();

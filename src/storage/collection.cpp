@@ -129,6 +129,7 @@ Result<void> Collection::recover()
     setPath(*path == Untitled || FileUtil::fileExists(*path) ? *path : Untitled);
     m_changed = false;
     setChanged(true);
+    emit opened();
     return {};
 }
 
@@ -221,6 +222,7 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     }
     setPath(fromFile ? target : Untitled);
     setChanged(false);
+    emit opened();
     return {};
 }
 
@@ -248,12 +250,18 @@ Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTe
     return tree.loadTreeRecord(QString::fromUtf8(rec->data));
 }
 
+void Collection::adopt(std::unique_ptr<RecordStore> store)
+{
+    m_store = std::move(store);
+    m_store->setWriteObserver([this](int uid) { emit recordWritten(uid); });
+}
+
 Result<void> Collection::reopenWorkingCopy()
 {
     auto store = RecordStore::open(m_workingCopyPath);
     if (!store)
         return store.error();
-    m_store = std::move(store.value());
+    adopt(std::move(store.value()));
     return {};
 }
 

@@ -102,6 +102,11 @@ signals:
     void backgroundSaveFinished(const Result<void> &result);
     // A write to the working copy failed (the application shows it).
     void writeFailed(const Error &error);
+    // A collection was opened (or recovered): the working copy holds other notes now.
+    void opened();
+    // The record `uid` of the working copy was written or removed, by whatever part of the
+    // program (the search index follows the notes through this).
+    void recordWritten(int uid);
 
 private:
     // Makes a working copy in the empty file `copy` from the collection file `source` ("" = a
@@ -120,6 +125,7 @@ private:
     // unsaved changes; it lets the next start offer them back after a crash.
     QString sourceNotePath() const { return m_workingCopyPath + QStringLiteral(".unsaved"); }
     Result<void> reopenWorkingCopy();
+    void adopt(std::unique_ptr<RecordStore> store);
     void setChanged(bool changed);
     void setPath(const QString &path);
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -112,6 +113,7 @@ RecordStore::~RecordStore()
     sqlite3_finalize(m_update);
     sqlite3_finalize(m_insert);
     sqlite3_finalize(m_delete);
+    sqlite3_finalize(m_range);
     if (m_db) {
         // Fold the write-ahead log back into the file so that the closed database is one file.
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -298,7 +300,8 @@ Result<void> RecordStore::prepare()
     if (!prep("SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", &m_select)
         || !prep("UPDATE Quillmark SET Data=?2 WHERE UID=?1", &m_update)
         || !prep("INSERT INTO Quillmark (UID, Data) VALUES (?1, ?2)", &m_insert)
-        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete))
+        || !prep("DELETE FROM Quillmark WHERE UID=?1", &m_delete)
+        || !prep("SELECT UID, Data FROM Quillmark WHERE UID>=?1 ORDER BY UID, rowid LIMIT ?2", &m_range))
         return lastError(QStringLiteral("Cannot read %1").arg(m_path));
     return {};
 }
@@ -361,8 +364,11 @@ Result<void> RecordStore::writeRecord(int uid, const QByteArray &data)
     sqlite3_reset(m_update);
     if (rc != SQLITE_DONE)
         return lastError(QStringLiteral("Cannot write record %1").arg(uid));
-    if (sqlite3_changes(m_db) > 0)
+    if (sqlite3_changes(m_db) > 0) {
+        if (m_writeObserver)
+            m_writeObserver(uid);
         return {};
+    }
     sqlite3_reset(m_insert);
     sqlite3_bind_int(m_insert, 1, uid);
     bindData(m_insert);
@@ -371,7 +377,45 @@ Result<void> RecordStore::writeRecord(int uid, const QByteArray &data)
     sqlite3_reset(m_insert);
     if (rc != SQLITE_DONE)
         return lastError(QStringLiteral("Cannot add record %1").arg(uid));
+    if (m_writeObserver)
+        m_writeObserver(uid);
     return {};
+}
+
+Result<std::optional<int>> RecordStore::readFrom(int firstUid, int maxCount,
+                                                 const std::function<bool(int uid, const Record &)> &visit)
+{
+    checkThread("read");
+    sqlite3_reset(m_range);
+    sqlite3_bind_int(m_range, 1, firstUid);
+    sqlite3_bind_int(m_range, 2, maxCount);
+    std::optional<int> next;
+    std::optional<int> last;
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(m_range)) == SQLITE_ROW) {
+        const int uid = sqlite3_column_int(m_range, 0);
+        ++rows;
+        next = uid < std::numeric_limits<int>::max() ? std::optional<int>(uid + 1) : std::nullopt;
+        if (last == uid)
+            continue; // a second record of one UID: read() sees only the first either
+        last = uid;
+        Record record;
+        record.exists = true;
+        if (sqlite3_column_type(m_range, 1) != SQLITE_NULL) {
+            record.isNull = false;
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_range, 1));
+            record.data = QByteArray(text, sqlite3_column_bytes(m_range, 1));
+        }
+        if (!visit(uid, record)) {
+            rows = maxCount; // stopped early: there may be more
+            break;
+        }
+    }
+    sqlite3_reset(m_range);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return lastError(QStringLiteral("Cannot read the records"));
+    return rows < maxCount ? std::nullopt : next;
 }
 
 Result<void> RecordStore::remove(int uid)
@@ -403,6 +447,10 @@ Result<void> RecordStore::remove(const QList<int> &uids)
         Error err = lastError(QStringLiteral("Cannot delete records"));
         exec(m_db, "ROLLBACK");
         return err;
+    }
+    if (m_writeObserver) {
+        for (int uid : uids)
+            m_writeObserver(uid);
     }
     return {};
 }

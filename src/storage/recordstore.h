@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -86,6 +87,16 @@ public:
     // Deletes several note records in one transaction (all or none).
     Result<void> remove(const QList<int> &uids);
 
+    // Reads the records from UID `firstUid` on in UID order, at most `maxCount` of them, and
+    // hands each to `visit`, which returns false to stop behind that record. Returns the UID
+    // to go on from, or nothing when no record is left.
+    Result<std::optional<int>> readFrom(int firstUid, int maxCount,
+                                        const std::function<bool(int uid, const Record &)> &visit);
+
+    // Called with the UID after every record written or removed through this store (the
+    // search index follows the notes so). One observer; null removes it.
+    void setWriteObserver(std::function<void(int uid)> observer) { m_writeObserver = std::move(observer); }
+
     // Moves everything written so far from the write-ahead log into the database file, so the
     // file alone holds the whole collection (before it is copied byte for byte).
     Result<void> checkpoint();
@@ -128,4 +139,6 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
+    sqlite3_stmt *m_range = nullptr;
+    std::function<void(int uid)> m_writeObserver;
 };

@@ -4,8 +4,10 @@
 // through the program's own store, and (under X11) windows found and driven with xdotool.
 #pragma once
 
+#include "search/notetext.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"
+#include "storage/recordstore.h"
 #include "tree/notetreemodel.h"
 
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace ProgramTest {
 
@@ -43,23 +47,56 @@ inline QByteArray noteRtf(const QByteArray &text)
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Trebuchet MS;}}\\f0\\fs18 " + text + "\\par}";
 }
 
-// Writes a collection file at `path` with the note "Notes" (key "k1") holding `text` and
-// `moreNotes` further root notes "Note 2"... (keys "k2"...), through the program's own
-// Collection (its working copy lives in a scratch folder).
-inline bool makeCollection(const QString &path, const QByteArray &text, int moreNotes = 0)
+// One note of a test collection: the record `uid` named `name` under the note with key
+// `parentKey` ("" for a root), holding `data` (nothing: NULL, a note never edited).
+struct TestNote
+{
+    QString parentKey;
+    int uid = 0;
+    QString name;
+    std::optional<QByteArray> data;
+};
+
+// Adds the notes, in order, to the open collection (the tree record follows by itself). The
+// entry for UID 1 names and fills the note "Notes" that every new collection has.
+inline bool addNotes(NoteTreeModel &tree, Collection &collection, const QList<TestNote> &notes)
+{
+    for (const TestNote &note : notes) {
+        const QString key = NoteTreeModel::keyForUid(note.uid);
+        QModelIndex node = tree.indexOfKey(key);
+        if (node.isValid()) {
+            tree.setText(node, note.name);
+        } else {
+            const QModelIndex parent = note.parentKey.isEmpty() ? QModelIndex() : tree.indexOfKey(note.parentKey);
+            node = tree.addNode(parent, -1, key, note.name, 1);
+        }
+        const bool written = note.data ? bool(collection.writeNote(note.uid, *note.data))
+                                       : bool(collection.records()->write(note.uid, QByteArray()));
+        if (!node.isValid() || !written)
+            return false;
+    }
+    return true;
+}
+
+// Writes a collection file at `path` holding the notes, through the program's own Collection
+// (its working copy lives in a scratch folder).
+inline bool writeCollection(const QString &path, const QList<TestNote> &notes)
 {
     QTemporaryDir scratch;
     NoteTreeModel tree;
     Collection collection(scratch.filePath(QStringLiteral("curdb.tmp")), tree);
-    if (!collection.open(Collection::Untitled, false) || !collection.writeNote(1, noteRtf(text)))
-        return false;
-    for (int uid = 2; uid < 2 + moreNotes; ++uid) {
-        // Adding the node rewrites the tree record.
-        if (!tree.addNode({}, -1, NoteTreeModel::keyForUid(uid), QStringLiteral("Note %1").arg(uid), 1).isValid()
-            || !collection.writeNote(uid, noteRtf("note " + QByteArray::number(uid))))
-            return false;
-    }
-    return bool(collection.saveAs(path));
+    return collection.open(Collection::Untitled, false) && addNotes(tree, collection, notes)
+        && collection.saveAs(path);
+}
+
+// Writes a collection file at `path` with the note "Notes" (key "k1") holding `text` and
+// `moreNotes` further root notes "Note 2"... (keys "k2"...).
+inline bool makeCollection(const QString &path, const QByteArray &text, int moreNotes = 0)
+{
+    QList<TestNote> notes{{QString(), 1, QStringLiteral("Notes"), noteRtf(text)}};
+    for (int uid = 2; uid < 2 + moreNotes; ++uid)
+        notes.append({QString(), uid, QStringLiteral("Note %1").arg(uid), noteRtf("note " + QByteArray::number(uid))});
+    return writeCollection(path, notes);
 }
 
 // Every record of a collection file as "UID|Data" lines, read with the sqlite3 tool in
@@ -72,6 +109,16 @@ inline QByteArray records(const QString &collectionPath)
     if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
         return "<sqlite3 failed: " + sqlite.readAllStandardError() + ">";
     return sqlite.readAllStandardOutput();
+}
+
+// The plain text of note `uid` in a collection file (opened read-only), or "<unreadable>".
+inline QString noteText(const QString &collectionPath, int uid)
+{
+    auto store = RecordStore::openReadOnly(collectionPath);
+    if (!store)
+        return QStringLiteral("<unreadable>");
+    const auto record = store.value()->read(uid);
+    return record && record->exists ? NoteText::fromRecord(record->data) : QStringLiteral("<unreadable>");
 }
 
 // One test's program folder (QUILLMARK_HOME) and the processes started in it.

@@ -3,7 +3,9 @@
 
 #include "clirun.h"
 #include "common/filestate.h"
+#include "programtest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,17 +21,8 @@ const QString fixtures = QStringLiteral(QM_FIXTURES "/cli/");
 using CliRun::Run;
 using CliRun::run;
 
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using ProgramTest::fileBytes;
+using ProgramTest::putFile;
 
 // `line` run by the shell, with "CLI" standing for the tool.
 Run runShell(const QString &line)
@@ -38,13 +31,34 @@ Run runShell(const QString &line)
                QStringLiteral("sh"));
 }
 
+QByteArray digest(const QString &path)
+{
+    return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 class TestCli : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QString m_collection; // for "search": Work, Work -> Plans, Home, Home -> Tab<TAB>name
+
 private slots:
+    void initTestCase()
+    {
+        using ProgramTest::noteRtf;
+        m_collection = m_dir.filePath(QStringLiteral("notes.qmk"));
+        // The tree order (1, 3, 2, 4) is not the order of the note numbers.
+        QVERIFY(ProgramTest::writeCollection(
+            m_collection,
+            {{QString(), 1, QStringLiteral("Work"), noteRtf("Garden party on Monday.\\par A second garden paragraph.")},
+             {QString(), 2, QStringLiteral("Home"), noteRtf("Caf\\'e9 list, gardening gloves")},
+             {QStringLiteral("k1"), 3, QStringLiteral("Plans"), noteRtf("Plan the gar{\\b den} beds;\\tab cut the hedge")},
+             {QStringLiteral("k2"), 4, QStringLiteral("Tab\tname"), noteRtf("Nothing here but a Garden")}}));
+    }
+
     void rtfFromLibreOfficeToText()
     {
         const Run r = run({"convert", "--to", "txt", fixtures + "libreoffice-note.rtf"});
@@ -233,6 +247,78 @@ private slots:
         const Run pdf = run({"convert", "--to", "pdf", fixtures + "ansi-note.txt"});
         QCOMPARE(pdf.status, 2);
         QVERIFY2(pdf.err.startsWith("quillmark-cli: unknown format \"pdf\" for --to; use rtf, txt or html"), pdf.err.constData());
+    }
+
+    // quillmark-cli search: one line per note, path and snippet, in tree order; exit status
+    // like grep's; the collection file neither written nor touched.
+    void search_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+
+        QTest::newRow("tree order, paths, one line each")
+            << QStringList{"@file", "garden"} << 0
+            << QByteArray("Work\tGarden party on Monday.\n"
+                          "Work -> Plans\tPlan the garden beds; cut the hedge\n"
+                          "Home\tCafé list, gardening gloves\n"
+                          "Home -> Tab name\tNothing here but a Garden\n");
+        QTest::newRow("match case") << QStringList{"@file", "Garden", "--case"} << 0
+                                    << QByteArray("Work\tGarden party on Monday.\n"
+                                                  "Home -> Tab name\tNothing here but a Garden\n");
+        QTest::newRow("whole word, options first")
+            << QStringList{"--word", "@file", "garden"} << 0
+            << QByteArray("Work\tGarden party on Monday.\n"
+                          "Work -> Plans\tPlan the garden beds; cut the hedge\n"
+                          "Home -> Tab name\tNothing here but a Garden\n");
+        QTest::newRow("accent, any case") << QStringList{"@file", "CAFÉ"} << 0
+                                          << QByteArray("Home\tCafé list, gardening gloves\n");
+        QTest::newRow("no match") << QStringList{"@file", "zebra"} << 1 << QByteArray();
+        QTest::newRow("query after --") << QStringList{"@file", "--", "--case"} << 1 << QByteArray();
+        QTest::newRow("--help after -- is a query") << QStringList{"@file", "--", "--help"} << 1 << QByteArray();
+    }
+
+    void search()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        const QByteArray before = digest(m_collection);
+        const QDateTime modified = QFileInfo(m_collection).lastModified();
+        args.replaceInStrings(QStringLiteral("@file"), m_collection);
+        const Run r = run(QStringList{QStringLiteral("search")} + args);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.status, status);
+        QCOMPARE(digest(m_collection), before);
+        QCOMPARE(QFileInfo(m_collection).lastModified(), modified);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.qmk")});
+    }
+
+    void searchFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("errStart");
+        QTest::newRow("no query") << QStringList{"@file"} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("empty query") << QStringList{"@file", ""} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("unknown option") << QStringList{"@file", "x", "--regex"} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("two queries") << QStringList{"@file", "x", "y"} << QByteArray("usage: quillmark-cli search");
+        QTest::newRow("missing file") << QStringList{"/nonexistent/notes.qmk", "x"}
+                                      << QByteArray("quillmark-cli: cannot read /nonexistent/notes.qmk");
+        QTest::newRow("not a collection") << QStringList{fixtures + "ansi-note.txt", "x"}
+                                          << QByteArray("quillmark-cli: cannot read ");
+    }
+
+    void searchFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, errStart);
+        args.replaceInStrings(QStringLiteral("@file"), m_collection);
+        const Run r = run(QStringList{QStringLiteral("search")} + args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.startsWith(errStart), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
     }
 };
 
