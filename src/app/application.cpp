@@ -283,9 +283,10 @@ void Application::wire()
     connect(window, &MainWindow::minimized, this, [this] {
         if (m_startingUp || m_closingDown)
             return;
-        // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
+        // "AutoSave" 1: a changed, saved collection is saved when the window is minimised
+        // (unless automatic saving stopped).
         if (!m_collection->isUntitled() && m_collection->isChanged() && m_settings->integer(Key::AutoSave) == 1)
-            m_collectionCommands->save();
+            m_collectionCommands->saveOnMinimize();
         m_desktop->windowMinimized();
     });
     connect(window, &MainWindow::exitRequested, this, &Application::shutDown);

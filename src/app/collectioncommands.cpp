@@ -132,6 +132,11 @@ void CollectionCommands::autoSaveFinished(const Result<void> &result)
     m_autoSave->saveFinished();
     if (result)
         return;
+    if (result.error().code == ErrorCode::ChangedOnDisk) {
+        // Another program's version is never overwritten automatically: asked once.
+        resolveChangedFile();
+        return;
+    }
     // Reported once; the changes stay in the working copy and are offered at the exit.
     m_autoSaveHeld = true;
     m_autoSave->cancel();
@@ -263,12 +268,44 @@ bool CollectionCommands::save()
 {
     if (!FileUtil::fileExists(m_collection.path()))
         return saveAs();
-    if (writeFailed(m_collection.save(), m_collection.path()))
+    const Result<void> result = m_collection.save();
+    if (!result && result.error().code == ErrorCode::ChangedOnDisk)
+        return resolveChangedFile();
+    if (writeFailed(result, m_collection.path()))
         return false;
     // Everything is in the file: an automatic save that was due has nothing left to do.
     m_autoSaveHeld = false;
     m_autoSave->cancel();
     return true;
+}
+
+void CollectionCommands::saveOnMinimize()
+{
+    if (!m_autoSaveHeld)
+        save();
+}
+
+bool CollectionCommands::resolveChangedFile()
+{
+    // No automatic save runs from here on until the collection is saved or another is open:
+    // the question comes once, not at every change.
+    m_autoSaveHeld = true;
+    m_autoSave->cancel();
+    const QString question = QStringLiteral("The collection file was changed by another program since it was "
+                                            "opened. Overwrite it with your version?");
+    switch (m_ui.askOverwrite(question)) {
+    case ChangedAnswer::Overwrite:
+        if (writeFailed(m_collection.save(Collection::IfChangedOnDisk::Overwrite), m_collection.path()))
+            return false;
+        m_autoSaveHeld = false;
+        return true;
+    case ChangedAnswer::SaveAs:
+        // The other version stays where it is; this one goes to a file of its own.
+        return saveAs();
+    case ChangedAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool CollectionCommands::saveAs()

@@ -102,8 +102,14 @@ public:
     // offers them back. True when they were restored (then nothing else needs opening).
     bool offerLeftOverChanges();
 
+    // Save: a collection file that another program changed since it was opened or saved is
+    // asked about (Overwrite, Save As.., Cancel) instead of replaced. True when saved.
     bool save();
     bool saveAs();
+    // The automatic save when the window is minimised ("AutoSave" 1): Save, unless automatic
+    // saving stopped (after a failure, or a file changed by another program that was asked
+    // about once).
+    void saveOnMinimize();
     void newCollection();
     void openWithDialog();
     void setDefault();
@@ -126,6 +132,9 @@ private:
     // Starts the automatic save in the background; false when none started.
     bool startAutoSave();
     void autoSaveFinished(const Result<void> &result);
+    // A save found the file changed by another program: the question, and what the answer
+    // says. Stops automatic saving until the collection is saved or another one is open.
+    bool resolveChangedFile();
     bool writeFailed(const Result<void> &result, const QString &target);
     // "<path> is not a Quillmark collection." or "<path> could not be read.", with the
     // technical text as the error box's description.

@@ -29,6 +29,9 @@ constexpr int Database = 3049;
 constexpr int InvalidData = 3021;
 // The file is not a collection at all (not a database, or one without the table "Quillmark").
 constexpr int NotACollection = 3343;
+// The collection file was changed by another program since this one last read or wrote it;
+// it was left as it is.
+constexpr int ChangedOnDisk = 3022;
 }
 
 // Either a value or an Error. `Result<void>` carries only the error.

@@ -108,8 +108,10 @@ Result<void> removeFile(const QString &path)
 namespace {
 
 // Copies `in` into `out` in pieces of `chunkSize` bytes and flushes `out` to disk; "" or why not.
-QString copyBytes(QFile &in, QFile &out, qint64 chunkSize)
+QString copyBytes(QFile &in, QFile &out, qint64 chunkSize, const CopyObserver &observer = {})
 {
+    if (observer.opened)
+        observer.opened(in.handle());
     if (chunkSize <= 0)
         chunkSize = 32765;
     QByteArray buffer;
@@ -119,6 +121,8 @@ QString copyBytes(QFile &in, QFile &out, qint64 chunkSize)
         buffer = in.read(piece);
         if (buffer.size() != piece || out.write(buffer) != piece)
             return out.error() != QFile::NoError ? out.errorString() : in.errorString();
+        if (observer.read)
+            observer.read(buffer.constData(), piece);
         remaining -= piece;
     }
     if (!out.flush() || ::fsync(out.handle()) != 0)
@@ -128,7 +132,7 @@ QString copyBytes(QFile &in, QFile &out, qint64 chunkSize)
 
 } // namespace
 
-Result<void> copyInto(const QString &source, int fd, qint64 chunkSize)
+Result<void> copyInto(const QString &source, int fd, qint64 chunkSize, const CopyObserver &observer)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -136,7 +140,7 @@ Result<void> copyInto(const QString &source, int fd, qint64 chunkSize)
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1: %2").arg(source, out.errorString())};
-    if (const QString why = copyBytes(in, out, chunkSize); !why.isEmpty())
+    if (const QString why = copyBytes(in, out, chunkSize, observer); !why.isEmpty())
         return Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1: %2").arg(source, why)};
     return {};
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Small file helpers shared by several subsystems.
 namespace FileUtil {
 
@@ -32,8 +34,17 @@ QString replaceAll(const QString &text, const QString &find, const QString &repl
 Result<void> copyFileInChunks(const QString &source, const QString &destination,
                               qint64 chunkSize = 32765);
 
+// Sees the bytes of a file as they are copied: `opened` gets the source's descriptor before
+// the first byte is read, `read` every piece in order.
+struct CopyObserver
+{
+    std::function<void(int sourceFd)> opened;
+    std::function<void(const char *data, qint64 size)> read;
+};
+
 // Copies `source` into the open, empty file `fd` (which stays open) and flushes it to disk.
-Result<void> copyInto(const QString &source, int fd, qint64 chunkSize = 32765);
+Result<void> copyInto(const QString &source, int fd, qint64 chunkSize = 32765,
+                      const CopyObserver &observer = {});
 
 // Gives `newPath` the owner, group and permission bits of the regular file `oldPath` (when
 // it exists), as far as the process may: a file that replaces another keeps who may read and

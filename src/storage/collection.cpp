@@ -41,6 +41,12 @@ Result<void> replaceFile(const QString &temp, const QString &path)
     return {};
 }
 
+Error changedOnDiskError(const QString &path)
+{
+    return Error{ErrorCode::ChangedOnDisk,
+                 QStringLiteral("%1 was changed by another program since it was opened or saved").arg(path)};
+}
+
 } // namespace
 
 Collection::Collection(const QString &workingCopyPath, NoteTreeModel &tree, QObject *parent)
@@ -59,7 +65,9 @@ struct Collection::BackgroundSave
     quint64 id = 0;
     quint64 generation = 0; // m_generation when the save started
     QString path;           // m_path when the save started
+    std::optional<FileFingerprint> expected; // the file as it must still be to be replaced
     Result<void> result;    // written by the worker, read after it has been joined
+    FileFingerprint written; // the new file, when result is a success
     std::thread worker;
 };
 
@@ -127,6 +135,8 @@ Result<void> Collection::recover()
     }
     // A collection file that is gone since is saved anew through Save As.
     setPath(*path == Untitled || FileUtil::fileExists(*path) ? *path : Untitled);
+    // What the file held when the changes began is not known: it is not checked.
+    m_seen.reset();
     m_changed = false;
     setChanged(true);
     emit opened();
@@ -185,7 +195,8 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     if (!temp)
         return temp.error();
     const QString candidate = temp.value().path();
-    Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), temp.value(), tree);
+    std::optional<FileFingerprint> seen;
+    Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), temp.value(), tree, seen);
     if (!result) {
         // The failure is told about the user's file, not the copy that was being checked.
         Error error = result.error();
@@ -221,12 +232,14 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
         return result;
     }
     setPath(fromFile ? target : Untitled);
+    m_seen = fromFile ? seen : std::nullopt;
     setChanged(false);
     emit opened();
     return {};
 }
 
-Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree)
+Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree,
+                                            std::optional<FileFingerprint> &seen)
 {
     const QString copyPath = copy.path();
     if (source.isEmpty()) {
@@ -237,8 +250,16 @@ Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTe
         tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
         return created.value()->writeTree(tree.toTreeRecord().toUtf8());
     }
-    if (auto copied = FileUtil::copyInto(source, copy.handle()); !copied)
+    // What the file held is recorded while it is read anyway: its stat as opened, and the hash
+    // of the bytes copied.
+    ContentHasher hasher;
+    FileUtil::CopyObserver observer;
+    observer.opened = [&seen](int fd) { seen = FileFingerprint::statOf(fd); };
+    observer.read = [&hasher](const char *data, qint64 size) { hasher.add(data, size); };
+    if (auto copied = FileUtil::copyInto(source, copy.handle(), 32765, observer); !copied)
         return copied;
+    if (seen)
+        seen->hash = hasher.digest();
     auto opened = RecordStore::open(copyPath, copy.handle());
     if (!opened)
         return opened.error();
@@ -295,6 +316,7 @@ Result<void> Collection::startBackgroundSave()
     save->id = ++m_lastSaveId;
     save->generation = m_generation;
     save->path = m_path;
+    save->expected = m_seen;
     BackgroundSave *state = save.get();
     const QString source = m_workingCopyPath;
     const QString target = replacementTarget(m_path);
@@ -302,7 +324,7 @@ Result<void> Collection::startBackgroundSave()
     // The worker gets file names only: it reads the working copy through a read-only
     // connection of its own and never touches this thread's RecordStore.
     state->worker = std::thread([this, state, source, target] {
-        state->result = writeCompactedFile(source, target);
+        state->result = writeCompactedFile(source, target, state->expected, state->written);
         QMetaObject::invokeMethod(this, [this, id = state->id] { finishBackgroundSave(id); }, Qt::QueuedConnection);
     });
     return {};
@@ -320,25 +342,38 @@ void Collection::finishBackgroundSave(quint64 id)
         return; // already finished by waitForSave()
     m_background->worker.join();
     const std::unique_ptr<BackgroundSave> save = std::move(m_background);
+    if (save->result && save->path == m_path)
+        m_seen = save->written;
     // The file holds everything only when nothing was written since the save began.
     if (save->result && save->generation == m_generation && save->path == m_path)
         setChanged(false);
     emit backgroundSaveFinished(save->result);
 }
 
-Result<void> Collection::writeCompactedCopy(const QString &path)
+Result<void> Collection::writeCompactedCopy(const QString &path, const std::optional<FileFingerprint> &expected,
+                                            FileFingerprint &written)
 {
     // The compacted copy is complete and on disk before it takes the place of `path`.
-    return writeCompactedFile(m_workingCopyPath, replacementTarget(path));
+    return writeCompactedFile(m_workingCopyPath, replacementTarget(path), expected, written);
 }
 
-Result<void> Collection::writeCompactedFile(const QString &workingCopy, const QString &target)
+Result<void> Collection::writeCompactedFile(const QString &workingCopy, const QString &target,
+                                            const std::optional<FileFingerprint> &expected, FileFingerprint &written)
 {
     OwnedTempFile::removeLeftovers(target);
     auto temp = OwnedTempFile::create(target, OwnedTempFile::Saving);
     if (!temp)
         return temp.error();
     Result<void> result = RecordStore::compactFile(workingCopy, temp.value().path());
+    // The new file is fingerprinted before it is in place (from the page cache, just written):
+    // its identity, size and time survive the rename.
+    Result<FileFingerprint> fingerprint = result ? FileFingerprint::of(temp.value().path()) : result.error();
+    if (result && !fingerprint)
+        result = fingerprint.error();
+    // Last look at the file being replaced: another program's version is never overwritten
+    // unasked, even when it arrived while the copy was written.
+    if (result && expected && compareWithDisk(*expected, target) == DiskChange::Changed)
+        return changedOnDiskError(target);
     if (result)
         result = replaceFile(temp.value().path(), target);
     if (!result) {
@@ -348,16 +383,36 @@ Result<void> Collection::writeCompactedFile(const QString &workingCopy, const QS
         return error;
     }
     temp.value().release();
+    written = fingerprint.value();
     return {};
 }
 
-Result<void> Collection::save()
+DiskChange Collection::fileChangeOnDisk()
+{
+    waitForSave();
+    if (isUntitled() || !m_seen)
+        return DiskChange::Unchanged;
+    FileFingerprint now;
+    const DiskChange change = compareWithDisk(*m_seen, replacementTarget(m_path), &now);
+    if (change == DiskChange::Unchanged)
+        m_seen = now; // a mere touch: the next check is a stat again
+    return change == DiskChange::Missing ? DiskChange::Unchanged : change;
+}
+
+Result<void> Collection::save(IfChangedOnDisk ifChanged)
 {
     waitForSave();
     if (isUntitled() || !m_store)
         return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
-    if (auto r = writeCompactedCopy(m_path); !r)
+    // Asked before the copy is written (a few microseconds while nothing changed), and once
+    // more right before the rename.
+    const bool refuse = ifChanged == IfChangedOnDisk::Refuse;
+    if (refuse && fileChangeOnDisk() == DiskChange::Changed)
+        return changedOnDiskError(m_path);
+    FileFingerprint written;
+    if (auto r = writeCompactedCopy(m_path, refuse ? m_seen : std::nullopt, written); !r)
         return r;
+    m_seen = written;
 
     // The working copy becomes a copy of the compacted file. Closing it folded its log into
     // it; no log may stay beside the copy that replaces it. The copy is renamed over the old
@@ -376,8 +431,11 @@ Result<void> Collection::saveAs(const QString &path)
     waitForSave();
     if (!m_store)
         return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
-    if (auto r = writeCompactedCopy(path); !r)
+    // The user chose `path` and agreed to replace what is there.
+    FileFingerprint written;
+    if (auto r = writeCompactedCopy(path, std::nullopt, written); !r)
         return r;
+    m_seen = written;
     setPath(path);
     setChanged(false);
     return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/error.h"
+#include "storage/filefingerprint.h"
 #include "storage/recordstore.h"
 
 #include <QObject>
@@ -48,17 +49,31 @@ public:
     // is untouched. A working copy held by another process fails with ErrorCode::FileInUse.
     Result<void> open(const QString &path, bool compactPrevious);
 
+    // What save() does with a collection file that another program changed since this one
+    // opened or last saved it.
+    enum class IfChangedOnDisk { Refuse, Overwrite };
+
     // Writes the working copy into the collection file (which must have a path). Waits for a
     // save running in the background first; so do saveAs(), compactFile(), close(), open()
-    // and recover(): never two saves at once.
-    Result<void> save();
+    // and recover(): never two saves at once. A file that another program changed since it
+    // was opened or last saved is left as it is and the save fails with
+    // ErrorCode::ChangedOnDisk, unless `ifChanged` says Overwrite.
+    Result<void> save(IfChangedOnDisk ifChanged = IfChangedOnDisk::Refuse);
+
+    // Whether the collection file is still what this program last read or wrote: a stat, and a
+    // read of the file only when its size is the same but its time or identity is not. An
+    // untitled collection, a collection restored after a crash (nothing known of its file) and
+    // a file that is gone count as unchanged: there is nothing of another program's to lose.
+    DiskChange fileChangeOnDisk();
 
     // Starts writing the working copy into the collection file on a worker thread and returns
     // at once; backgroundSaveFinished() reports the end. The worker reads a snapshot of the
     // working copy through a read-only SQLite connection of its own (this thread's
     // RecordStore is never used there) while edits go on; the working copy is not replaced.
     // When no edit was made meanwhile, the collection is unchanged afterwards. Fails at once
-    // when the collection is untitled, nothing is open or a save is already running.
+    // when the collection is untitled, nothing is open or a save is already running. Never
+    // overwrites a file that another program changed: that save ends with
+    // ErrorCode::ChangedOnDisk and leaves the file as it is.
     Result<void> startBackgroundSave();
     bool isSavingInBackground() const { return m_background != nullptr; }
     // Waits until a save running in the background has ended (and reports it).
@@ -112,14 +127,21 @@ private:
     // Makes a working copy in the empty file `copy` from the collection file `source` ("" = a
     // new collection) and reads its tree into `tree`; fails when the file is no collection or
     // its tree record is damaged.
-    static Result<void> prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree);
+    // `seen` receives the fingerprint of the bytes copied.
+    static Result<void> prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree,
+                                           std::optional<FileFingerprint> &seen);
     Result<void> loadTree();
     struct BackgroundSave;
 
-    // Writes a compacted copy of the working copy in place of `path`, atomically.
-    Result<void> writeCompactedCopy(const QString &path);
+    // Writes a compacted copy of the working copy in place of `path`, atomically; `written`
+    // receives the new file's fingerprint. With `expected`, the file at `path` is replaced
+    // only while it still matches it (checked right before the rename), otherwise the copy is
+    // dropped and the write fails with ErrorCode::ChangedOnDisk.
+    Result<void> writeCompactedCopy(const QString &path, const std::optional<FileFingerprint> &expected,
+                                    FileFingerprint &written);
     // The same from any thread, reading `workingCopy` through a connection of its own.
-    static Result<void> writeCompactedFile(const QString &workingCopy, const QString &target);
+    static Result<void> writeCompactedFile(const QString &workingCopy, const QString &target,
+                                           const std::optional<FileFingerprint> &expected, FileFingerprint &written);
     void finishBackgroundSave(quint64 id);
     // The file beside the working copy that names the collection while the working copy holds
     // unsaved changes; it lets the next start offer them back after a crash.
@@ -137,5 +159,8 @@ private:
     bool m_loading = false;
     quint64 m_generation = 0; // counts the writes to the working copy
     quint64 m_lastSaveId = 0;
+    // The collection file as this program last read or wrote it; nothing while untitled or
+    // when it is not known (restored after a crash).
+    std::optional<FileFingerprint> m_seen;
     std::unique_ptr<BackgroundSave> m_background;
 };

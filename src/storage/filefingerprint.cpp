@@ -75,6 +75,8 @@ Result<FileFingerprint> FileFingerprint::of(const QString &path)
     if (!fingerprint)
         return Error{ErrorCode::FileIo, QStringLiteral("Cannot read %1: not a regular file").arg(path)};
     ContentHasher hasher;
+    // Read, not mapped: another program may shorten the file meanwhile, and a mapped page past
+    // its new end would end the process.
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = file.read(buffer.data(), buffer.size());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's collection commands with scripted answers and file choices, on real files.
+#include "app/autosavescheduler.h"
 #include "app/collectioncommands.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 
 using Answer = CollectionCommands::Answer;
+using ChangedAnswer = CollectionCommands::ChangedAnswer;
 
 // Runs SQL through the sqlite3 command-line tool (read-only unless asked otherwise).
 QString sqliteTool(const QString &db, const QString &sql, bool readOnly = true)
@@ -66,6 +68,7 @@ struct Fixture
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
     QStringList files;           // answers of the file dialog, in order ("" = cancel)
     QList<Answer> answers;       // answers of questions, in order
+    QList<ChangedAnswer> changedAnswers; // answers of the question about a file changed on disk
     QStringList said;            // every message shown, prefixed by its kind
     QList<Error> errors;         // the failures of the error boxes shown
     CollectionCommands::Ui ui;
@@ -80,6 +83,10 @@ struct Fixture
             said << QStringLiteral("ask%1: ").arg(withCancel ? "3" : "2") + m;
             return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
         };
+        ui.askOverwrite = [this](const QString &m) {
+            said << "changed: " + m;
+            return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
+        };
         ui.showError = [this](const QString &m, const Error &e) {
             said << QStringLiteral("error %1: ").arg(e.code) + m;
             errors << e;
@@ -88,7 +95,22 @@ struct Fixture
         commands = std::make_unique<CollectionCommands>(collection, settings, recent, ui);
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A saved collection at `file` with an edit of note 1 ("ours") not saved yet, whose file
+    // the sqlite3 tool then changes behind the program's back ("theirs").
+    bool changedBehindOurBack(const QString &file)
+    {
+        if (commands->openCollection(QString()) != CollectionCommands::OpenResult::Opened
+            || !collection.saveAs(file).ok() || !collection.writeNote(1, "{\\rtf1 ours}").ok())
+            return false;
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, QStringLiteral("UPDATE Quillmark SET Data='{\\rtf1 theirs}' WHERE UID=1;")});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    }
 };
+
+const QString ChangedQuestion = QStringLiteral(
+    "changed: The collection file was changed by another program since it was opened. Overwrite it with your version?");
 
 class TestCollectionCommands : public QObject
 {
@@ -520,6 +542,113 @@ private slots:
         QCOMPARE(dialogs, 1);
         QVERIFY(f.collection.isChanged());
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // Save on a file that another program changed asks; each answer does what it says and the
+    // other version survives unless the answer is Overwrite.
+    void saveAsksAboutAFileChangedOnDisk_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("fileHolds");
+        QTest::newRow("Overwrite") << int(ChangedAnswer::Overwrite) << true << QStringLiteral("{\\rtf1 ours}");
+        QTest::newRow("Save As..") << int(ChangedAnswer::SaveAs) << true << QStringLiteral("{\\rtf1 theirs}");
+        QTest::newRow("Cancel") << int(ChangedAnswer::Cancel) << false << QStringLiteral("{\\rtf1 theirs}");
+    }
+
+    void saveAsksAboutAFileChangedOnDisk()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        QFETCH(QString, fileHolds);
+        Fixture f;
+        const QString file = f.path("shared.qmk");
+        const QString mine = f.path("mine.qmk");
+        QVERIFY(f.changedBehindOurBack(file));
+        f.changedAnswers = {ChangedAnswer(answer)};
+        f.files = QStringList{mine};
+        QCOMPARE(f.commands->save(), saved);
+        QCOMPARE(f.said, QStringList{ChangedQuestion});
+        QCOMPARE(sqliteTool(file, "SELECT Data FROM Quillmark WHERE UID=1"), fileHolds);
+        QCOMPARE(f.collection.isChanged(), !saved);
+        if (ChangedAnswer(answer) == ChangedAnswer::SaveAs) {
+            QCOMPARE(f.collection.path(), mine);
+            QCOMPARE(sqliteTool(mine, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 ours}"));
+        } else {
+            QCOMPARE(f.collection.path(), file);
+            QVERIFY(!QFileInfo::exists(mine));
+        }
+        // After Overwrite or Save As the program's own file saves without a question again.
+        if (saved) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 later}").ok());
+            QVERIFY(f.commands->save());
+            QCOMPARE(f.said.size(), 1);
+        }
+    }
+
+    // At the exit, Yes to the save question and Cancel to the changed file: the program stays,
+    // the other version is kept, nothing is lost.
+    void exitStopsWhenTheChangedFileIsNotOverwritten()
+    {
+        Fixture f;
+        const QString file = f.path("shared.qmk");
+        QVERIFY(f.changedBehindOurBack(file));
+        f.commands->setClosingDown(true);
+        f.answers = {Answer::Yes};
+        f.changedAnswers = {ChangedAnswer::Cancel};
+        QVERIFY(!f.commands->askSaveChanges());
+        QCOMPARE(f.said, (QStringList{"ask3: Current collection has been changed. Save changes?", ChangedQuestion}));
+        QCOMPARE(sqliteTool(file, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 theirs}"));
+        QVERIFY(f.collection.isChanged());
+    }
+
+    // The automatic saves (after every change, on minimise) never overwrite another program's
+    // version: they stop and ask once; a later Save asks again.
+    void autoSaveAsksOnceAboutAFileChangedOnDisk_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("after every change") << 2;
+        QTest::newRow("on minimise") << 1;
+    }
+
+    void autoSaveAsksOnceAboutAFileChangedOnDisk()
+    {
+        QFETCH(int, mode);
+        Fixture f;
+        f.settings.setInteger(Settings::Key::AutoSave, mode);
+        const QString file = f.path("shared.qmk");
+        QVERIFY(f.changedBehindOurBack(file));
+        const auto idle = [&] { return !f.commands->autoSave().hasPending() && !f.collection.isSavingInBackground(); };
+        for (int key = 0; key < 20; ++key) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 key " + QByteArray::number(key) + "}").ok());
+            if (mode == 1)
+                f.commands->saveOnMinimize();
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.said.isEmpty() && idle(), 30000);
+        // More changes, more minimising: no save starts, nothing more is asked.
+        for (int key = 0; key < 5; ++key) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 more " + QByteArray::number(key) + "}").ok());
+            if (mode == 1)
+                f.commands->saveOnMinimize();
+            QVERIFY(idle());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.said, QStringList{ChangedQuestion});
+        QCOMPARE(sqliteTool(file, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 theirs}"));
+        QVERIFY(f.collection.isChanged());
+
+        // Save asks again; Overwrite writes this version and automatic saving goes on.
+        f.changedAnswers = {ChangedAnswer::Overwrite};
+        QVERIFY(f.commands->save());
+        QCOMPARE(f.said, (QStringList{ChangedQuestion, ChangedQuestion}));
+        QCOMPARE(sqliteTool(file, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 more 4}"));
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 after}").ok());
+        if (mode == 1)
+            f.commands->saveOnMinimize();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.collection.isChanged(), 30000);
+        QCOMPARE(sqliteTool(file, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 after}"));
+        QCOMPARE(f.said.size(), 2);
     }
 
     // Open asks about unsaved changes once a file was chosen: a cancelled dialog asks nothing.
