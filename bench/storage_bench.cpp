@@ -6,6 +6,7 @@
 
 #include "editor/rtfreader.h"
 #include "storage/collection.h"
+#include "storage/filefingerprint.h"
 #include "storage/recordstore.h"
 #include "tree/notetreemodel.h"
 
@@ -72,6 +73,40 @@ int main(int argc, char **argv)
         RtfReader::read(collection.records()->read(uid)->data, &shown);
     });
     row("OpenCollection (copy, open, tree, note)", openMs, copyMs, "plain copy");
+
+    // What the check for another program's changes costs: the hash made while the file is
+    // copied at open (the bytes are in memory anyway); the check before every save while
+    // nothing changed (a stat); after a touch, a read and hash of the whole file, beside a
+    // plain read of it.
+    {
+        QFile f(work);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const double hashMs = medianMs(runs, [&] {
+            ContentHasher h;
+            for (qsizetype at = 0; at < bytes.size(); at += 32765)
+                h.add(bytes.constData() + at, std::min<qsizetype>(32765, bytes.size() - at));
+            h.digest();
+        });
+        row("hash while opening (in memory)", hashMs, openMs, "OpenCollection");
+        const auto seen = FileFingerprint::of(work);
+        constexpr int Checks = 1000;
+        const double checkMs = medianMs(runs, [&] {
+            for (int i = 0; i < Checks; ++i)
+                compareWithDisk(seen.value(), work);
+        }) / Checks;
+        out << qSetFieldWidth(34) << Qt::left << "check before a save, unchanged" << qSetFieldWidth(10) << Qt::right
+            << QString::number(checkMs * 1000, 'f', 1) << qSetFieldWidth(0) << " us" << Qt::endl;
+        const double readMs = medianMs(runs, [&] {
+            QFile in(work);
+            in.open(QIODevice::ReadOnly);
+            QByteArray buffer(1 << 20, Qt::Uninitialized);
+            while (in.read(buffer.data(), buffer.size()) > 0) {
+            }
+        });
+        const double touchedMs = medianMs(runs, [&] { FileFingerprint::of(work); });
+        row("check after a touch (read, hash)", touchedMs, readMs, "plain read");
+    }
 
     const double saveTreeMs = medianMs(runs, [&] { collection.saveTree(); });
     row("SaveTree", saveTreeMs);
