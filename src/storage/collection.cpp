@@ -452,6 +452,10 @@ Result<void> Collection::compactFile()
     // time (and a file in a synchronised folder a needless upload, or a conflict).
     if (!RecordStore::needsCompaction(target))
         return {};
+    // Nor is a file that another program changed since this one saw it: it is theirs now, and
+    // a copy renamed over it could drop what they write meanwhile.
+    if (m_seen && compareWithDisk(*m_seen, target) != DiskChange::Unchanged)
+        return {};
     auto temp = OwnedTempFile::create(target, OwnedTempFile::Compacting);
     if (!temp)
         return temp.error();

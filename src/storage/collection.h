@@ -81,7 +81,8 @@ public:
     // Copies the working copy, every change included, to `path` and makes it the collection file.
     Result<void> saveAs(const QString &path);
     // Rewrites the collection file compacted (untitled: nothing). A file in the current format
-    // without free pages is not touched. The working copy is not involved.
+    // without free pages is not touched, nor one that another program changed since this one
+    // opened or saved it. The working copy is not involved.
     Result<void> compactFile();
     // Closes the working copy, compacts the collection file and deletes the working copy
     // (the end of a session).

@@ -167,6 +167,25 @@ private slots:
         QCOMPARE(int(c.fileChangeOnDisk()), int(DiskChange::Unchanged));
     }
 
+    // Closing compacts a file with free pages (see tst_collection), but not one that another
+    // program changed since: it is left exactly as that program wrote it.
+    void closeLeavesTheOtherVersionAsItIs()
+    {
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.open(Collection::Untitled, false).ok());
+        QVERIFY(c.saveAs(file()).ok());
+        // The other program leaves free pages: a big record written and removed again.
+        QVERIFY(sqlite(file(), QStringLiteral("INSERT INTO Quillmark VALUES (5, printf('%.*c', 200000, 'x'));"
+                                              "DELETE FROM Quillmark WHERE UID=5;")));
+        QString freePages;
+        QVERIFY(sqlite(file(), QStringLiteral("PRAGMA freelist_count;"), &freePages));
+        QVERIFY(freePages.toInt() > 0);
+        const FileState before = FileState::of(file());
+        QVERIFY(c.close().ok());
+        QCOMPARE(FileState::of(file()), before);
+    }
+
     // A collection restored after a crash knows nothing of its file: it is saved as before.
     // An untitled one has no file to compare.
     void nothingKnownNothingAsked()

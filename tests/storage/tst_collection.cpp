@@ -174,8 +174,12 @@ private slots:
         for (int uid = 2; uid <= 30; ++uid)
             QVERIFY(c.writeNote(uid, QByteArray(3000, 'n')).ok());
         QVERIFY(c.saveAs(path).ok());
-        if (how == "compaction")
+        if (how == "compaction") {
             sqliteTool(path, "DELETE FROM Quillmark WHERE UID > 10"); // free pages to compact away
+            // Opened with them: a file changed by another program after it was opened is not
+            // compacted (tst_changedondisk).
+            QVERIFY(c.open(path, false).ok());
+        }
         QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
         const FileState before = FileState::of(path);
         tree.setText(tree.firstRoot(), QStringLiteral("Renamed"));
