@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end tests of the real quillmark executable on a real X server, driven with xdotool:
-// a broken default collection, the exit sequence with unsaved changes, and a second start
-// bringing the running window forward. Each test has its own program folder.
+// a broken default collection, the exit sequence with unsaved changes, a second start
+// bringing the running window forward, and Save on a file another program changed. Each test
+// has its own program folder.
 #include "programtest.h"
 
 #include "common/filestate.h"
@@ -445,6 +446,59 @@ private slots:
         QCOMPARE(withPath->exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 15000);
         QVERIFY(!QFileInfo::exists(home.markerFile()));
+    }
+
+    // A collection file that another program (the sqlite3 tool) changed while it was open:
+    // Ctrl+S asks before replacing it, and each answer does what it says; the other version
+    // survives unless the answer is Overwrite.
+    void saveAsksAboutAFileChangedOnDisk_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("fileHolds");
+        QTest::addColumn<bool>("savedAs");
+        QTest::newRow("Overwrite") << QStringLiteral("o") << QStringLiteral("ours") << false;
+        QTest::newRow("Cancel") << QStringLiteral("Escape") << QStringLiteral("theirs") << false;
+        QTest::newRow("Save As.. (the default)") << QStringLiteral("Return") << QStringLiteral("theirs") << true;
+    }
+
+    void saveAsksAboutAFileChangedOnDisk()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, fileHolds);
+        QFETCH(bool, savedAs);
+        Home home;
+        const QString file = home.file(QStringLiteral("shared.qmk"));
+        const QString mine = home.file(QStringLiteral("mine.qmk"));
+        QVERIFY(makeCollection(file, "original"));
+        QProcess *p = home.start({file});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY(!window.isEmpty());
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("OURS")));
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {file, QStringLiteral("UPDATE Quillmark SET Data='{\\rtf1 theirs}' WHERE UID=1;")});
+        QVERIFY(sqlite.waitForFinished(30000) && sqlite.exitCode() == 0);
+        const QByteArray theirs = records(file);
+        QVERIFY(theirs.contains("1|{\\rtf1 theirs}"));
+
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+s")}));
+        const QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no question before overwriting");
+        QVERIFY(sendKeys(box, {key}));
+        if (savedAs) {
+            const QString dialog = waitForWindow(p->processId(), QStringLiteral("^Save Collection As$"));
+            QVERIFY2(!dialog.isEmpty(), "no Save As dialog");
+            QVERIFY(sendKeys(dialog, {QStringLiteral("ctrl+a")}));
+            QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), mine}));
+            QVERIFY(sendKeys(dialog, {QStringLiteral("Return")}));
+            QTRY_VERIFY_WITH_TIMEOUT(records(mine).contains("OURS"), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - mine.qmk"), 5000);
+        }
+        if (fileHolds == QLatin1String("ours"))
+            QTRY_VERIFY_WITH_TIMEOUT(records(file).contains("OURS"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
+        if (fileHolds == QLatin1String("theirs"))
+            QCOMPARE(records(file), theirs);
+        QCOMPARE(p->state(), QProcess::Running);
     }
 };
 
