@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
-#include "app/collectioncommands.h"
-#include "app/commandregistry.h"
-#include "app/errorbox.h"
-#include "app/fileutil.h"
-#include "app/settingsaccess.h"
+#include "storage/collectioncommands.h"
+#include "common/commandregistry.h"
+#include "ui/errorbox.h"
+#include "common/fileutil.h"
+#include "common/settingsaccess.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
 #include "editor/noteeditorcontroller.h"

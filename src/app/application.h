@@ -3,8 +3,8 @@
 
 #include "app/apppaths.h"
 #include "app/commandline.h"
-#include "app/modaldialogcounter.h"
-#include "app/settingsaccess.h"
+#include "common/modaldialogcounter.h"
+#include "common/settingsaccess.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 #include "app/instancehandoff.h"
 
 #include "app/apppaths.h"
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 
 #include <QFile>
 #include <QFileInfo>

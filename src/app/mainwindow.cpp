@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "app/commandstate.h"
 #include "app/mainmenus.h"
 #include "app/toolbarbuttons.h"

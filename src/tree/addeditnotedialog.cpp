@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/addeditnotedialog.h"
 
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 #include "desktop/iconset.h"
 #include "tree/icongrid.h"
 

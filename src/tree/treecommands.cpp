@@ -3,8 +3,8 @@
 
 #include "export/notefilechooser.h"
 
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "export/notefilechooser.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
-#include "app/settingsaccess.h"
+#include "common/error.h"
+#include "common/settingsaccess.h"
 #include "tree/addeditnotedialog.h"
 #include "ui/prompts.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a real widget over a real collection: command state, menus, toolbar,
 // tree keys, close and Esc, the splitter and the stored placement.
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "app/mainwindow.h"
 #include "desktop/menuicons.h"
 #include "editor/mainlayout.h"

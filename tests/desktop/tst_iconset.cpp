@@ -6,7 +6,7 @@
 #include "app/toolbarbuttons.h"
 #include "desktop/iconset.h"
 #include "desktop/menuicons.h"
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "tree/notetreemodel.h"
 #include "ui/iconbutton.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tree commands on a real collection (working copy on disk): adding, editing, removing and
 // moving notes, and what reaches the records and the tree record.
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
 #include "tree/addeditnotedialog.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's collection commands with scripted answers and file choices, on real files.
-#include "app/collectioncommands.h"
+#include "storage/collectioncommands.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"

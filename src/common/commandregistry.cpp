@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 
 #include <QAction>
 #include <QKeySequence>

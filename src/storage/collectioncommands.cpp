@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/collectioncommands.h"
+#include "storage/collectioncommands.h"
 
-#include "app/errorbox.h"
-#include "app/fileutil.h"
+#include "ui/errorbox.h"
+#include "common/fileutil.h"
 #include "settings/settings.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"

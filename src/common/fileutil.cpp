@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 
 #include <QDir>
 #include <QFile>
