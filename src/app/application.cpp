@@ -1,28 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
-#include "storage/collectioncommands.h"
-#include "common/commandregistry.h"
-#include "ui/errorbox.h"
-#include "common/fileutil.h"
-#include "common/settingsaccess.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
+#include "common/commandregistry.h"
+#include "common/fileutil.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 #include "settings/systemcolours.h"
 #include "storage/collection.h"
+#include "storage/collectioncommands.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
+#include "ui/errorbox.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -56,8 +53,7 @@ bool Application::start()
     m_tree = std::make_unique<NoteTreeModel>();
     m_collection = std::make_unique<Collection>(m_paths.workingCopyPath(), *m_tree);
 
-    m_window = std::make_unique<MainWindow>(*m_tree);
-    m_window->setSettings(settingsAccess());
+    m_window = std::make_unique<MainWindow>(*m_tree, *m_settings);
     m_textArea = new RichTextBox;
     m_window->setTextArea(m_textArea);
     if (!m_commandLine.startHidden)
@@ -65,13 +61,17 @@ bool Application::start()
 
     // A missing settings file is created with every default before anything is read.
     if (!FileUtil::fileExists(m_paths.settingsFile())) {
-        if (auto r = m_store->createDefaults(); !r)
+        if (auto r = m_settings->createDefaults(); !r)
             ErrorBox::show(m_window.get(), QStringLiteral("Error while creating settings file!"), r.error());
     }
     wire();
-    m_window->updateCommandState();
     m_window->restorePlacement();
-    applySettings();
+    m_window->applySplitterSettings();
+    // The always-on-top state lives here until exit, which writes it back.
+    m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
+    // The views take their look from the settings now and whenever a setting changes.
+    m_window->treeView()->followSettings(*m_settings);
+    m_editor->followSettings(*m_settings);
 
     m_recent->load();
     m_textArea->setLinkDetection(true);
@@ -88,7 +88,6 @@ bool Application::start()
     m_collectionCommands->setStartingUp(false);
     if (!opened)
         return false;
-    refreshRecentMenu();
 
     if (!m_startedMinimized) {
         m_window->show();
@@ -101,7 +100,6 @@ bool Application::start()
     const int lineBreak = m_textArea->text().indexOf(QStringLiteral("\r\n"));
     m_textArea->setSelStart(lineBreak >= 0 ? lineBreak + 1 : m_textArea->text().size());
 
-    m_window->updateCommandState();
     selectLastNote();
     if (m_settings->isOn(Key::ExpandTreeOnStartup))
         m_treeCommands->expandAll();
@@ -115,23 +113,18 @@ void Application::wire()
 {
     MainWindow *window = m_window.get();
     CommandRegistry &commands = window->commands();
+    // The menus are built once, after every owner has bound its commands.
+    CommandRegistry::Batch binding(commands);
 
     // Collection commands.
     m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent,
                                                                 CollectionCommands::Ui::dialogs(window));
     CollectionCommands *cc = m_collectionCommands.get();
-    connect(commands.action(CommandId::NewCollection), &QAction::triggered, cc, &CollectionCommands::newCollection);
-    connect(commands.action(CommandId::OpenCollection), &QAction::triggered, cc, &CollectionCommands::openWithDialog);
-    connect(commands.action(CommandId::SaveCollection), &QAction::triggered, cc, [cc] { cc->save(); });
-    connect(commands.action(CommandId::SaveCollectionAs), &QAction::triggered, cc, [cc] { cc->saveAs(); });
-    connect(commands.action(CommandId::SetDefaultCollection), &QAction::triggered, cc, &CollectionCommands::setDefault);
-    connect(commands.action(CommandId::Exit), &QAction::triggered, this, [this] {
+    cc->bind(commands);
+    commands.bind(CommandId::Exit, this, [this] {
         // Leave the menu's own event handling before the exit sequence runs.
         QTimer::singleShot(100, this, &Application::shutDown);
     });
-    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot)
-        connect(commands.recentAction(slot - 1), &QAction::triggered, cc, [cc, slot] { cc->openRecent(slot); });
-    connect(m_recent.get(), &RecentList::changed, this, &Application::refreshRecentMenu);
     connect(cc, &CollectionCommands::handOffRequested, this, [this](const QString &path) {
         // Another running copy holds the working copy: it opens the collection (or comes
         // forward) and this copy ends.
@@ -161,16 +154,15 @@ void Application::wire()
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
     });
-    // Find and Find & Replace follow the text: the window watches the text area itself.
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
     });
 
     // Tree commands.
-    m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), window);
+    m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), *m_settings, window);
     TreeCommands *tc = m_treeCommands.get();
+    tc->bind(commands);
     tc->setModalDialogCounter(&m_modalDialogs);
-    tc->setSettings(settingsAccess());
     // "Create note from file" loads the file as rich text in a box of its own.
     tc->setFileLoader([](const QString &path) -> Result<QByteArray> {
         RichTextBox loader;
@@ -187,7 +179,6 @@ void Application::wire()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_editor->showCurrentNote();
         QApplication::restoreOverrideCursor();
-        m_window->updateCommandState();
     });
 
     // Opening a collection shows its selected note and refreshes the window.
@@ -197,7 +188,6 @@ void Application::wire()
             m_window->treeView()->selectQuietly(first);
         m_editor->showCurrentNote();
         updateCaption();
-        m_window->updateCommandState();
     });
     connect(m_collection.get(), &Collection::pathChanged, this, &Application::updateCaption);
 
@@ -205,7 +195,6 @@ void Application::wire()
     connect(&m_handoff, &InstanceHandoff::collectionRequested, this, [this](const QString &path) {
         m_collectionCommands->askSaveChanges();
         m_collectionCommands->openCollection(path);
-        refreshRecentMenu();
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
     // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
@@ -225,38 +214,6 @@ void Application::wire()
     connect(window, &MainWindow::exitRequested, this, &Application::shutDown);
 }
 
-SettingsAccess Application::settingsAccess()
-{
-    SettingsAccess access;
-    access.read = [this](const QString &section, const QString &key) { return m_store->read(section, key); };
-    access.readNumber = [this](const QString &section, const QString &key) { return m_store->readNumber(section, key); };
-    access.write = [this](const QString &section, const QString &key, const QString &value) {
-        m_store->write(section, key, value);
-    };
-    return access;
-}
-
-void Application::applySettings()
-{
-    m_window->applySplitterSettings();
-    // The always-on-top state lives here until exit, which writes it back.
-    m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
-    m_window->treeView()->setAutoCollapse(m_settings->integer(Key::AutoCollapse) != 1);
-    if (m_settings->isOn(Key::UseCustomTextColors)) {
-        // A system colour (as settings files from other systems hold) is the palette's.
-        if (const auto colour = m_settings->colour(Key::TextAreaBackColor))
-            m_textArea->setBackColor(SystemColours::toPlainNumber(*colour, QApplication::palette(m_textArea)));
-    }
-    QFont treeFont = m_window->treeView()->font();
-    const double size = m_settings->number(Key::TreeFontSize);
-    if (size > 0 && size <= 16)
-        treeFont.setPointSizeF(size);
-    const QString family = m_settings->text(Key::TreeFontName);
-    if (!family.isEmpty())
-        treeFont.setFamily(family);
-    m_window->treeView()->setFont(treeFont);
-}
-
 void Application::selectLastNote()
 {
     const QString key = m_settings->text(Key::LastSelectedNote);
@@ -267,7 +224,6 @@ void Application::selectLastNote()
         return;
     m_window->treeView()->selectQuietly(index);
     m_editor->showCurrentNote();
-    m_window->updateCommandState();
 }
 
 void Application::showMainWindow()
@@ -281,18 +237,6 @@ void Application::showMainWindow()
 void Application::updateCaption()
 {
     m_window->setWindowTitle(QStringLiteral("Quillmark - ") + FileUtil::fileNameOf(m_collection->path()));
-}
-
-void Application::refreshRecentMenu()
-{
-    CommandRegistry &commands = m_window->commands();
-    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot) {
-        QAction *action = commands.recentAction(slot - 1);
-        action->setText(m_recent->caption(slot));
-        action->setEnabled(m_recent->isFilled(slot));
-    }
-    if (QMenu *menu = m_window->recentMenu())
-        menu->setEnabled(m_recent->hasAny());
 }
 
 void Application::onCloseRequested()

@@ -4,7 +4,6 @@
 #include "app/apppaths.h"
 #include "app/commandline.h"
 #include "common/modaldialogcounter.h"
-#include "common/settingsaccess.h"
 
 #include <QObject>
 
@@ -46,12 +45,9 @@ public:
 
 private:
     void wire();
-    SettingsAccess settingsAccess();
-    void applySettings();
     void selectLastNote();
     void showMainWindow();
     void updateCaption();
-    void refreshRecentMenu();
     void onCloseRequested();
 
     AppPaths m_paths;

@@ -12,65 +12,64 @@ struct CommandRow
     const char *name;
     const char *caption;
     const char *shortcut; // portable text form, "" for none
-    bool available;       // implemented in this build
 };
 
 // Captions as the menus show them; "&&" is a literal ampersand.
 constexpr CommandRow Rows[] = {
-    {CommandId::NewCollection, "mnuNew", "&New Collection", "", true},
-    {CommandId::OpenCollection, "mnuOpen", "&Open Collection", "Ctrl+O", true},
-    {CommandId::SaveCollection, "mnuSave", "&Save Collection", "Ctrl+S", true},
-    {CommandId::SaveCollectionAs, "mnuSaveAs", "&Save Collcetion As..", "", true},
-    {CommandId::SetDefaultCollection, "mnuSetDefault", "&Set This Collection Default", "", true},
-    {CommandId::PrintExport, "mnuAdvancedPrint", "&Print && Export", "Ctrl+P", false},
-    {CommandId::Settings, "mnuSettings", "&Settings..", "Ctrl+E", false},
-    {CommandId::HideToSystray, "mnuHideToSystray", "&Hide To Systray", "", false},
-    {CommandId::Exit, "mnuExit", "E&xit", "", true},
+    {CommandId::NewCollection, "mnuNew", "&New Collection", ""},
+    {CommandId::OpenCollection, "mnuOpen", "&Open Collection", "Ctrl+O"},
+    {CommandId::SaveCollection, "mnuSave", "&Save Collection", "Ctrl+S"},
+    {CommandId::SaveCollectionAs, "mnuSaveAs", "&Save Collcetion As..", ""},
+    {CommandId::SetDefaultCollection, "mnuSetDefault", "&Set This Collection Default", ""},
+    {CommandId::PrintExport, "mnuAdvancedPrint", "&Print && Export", "Ctrl+P"},
+    {CommandId::Settings, "mnuSettings", "&Settings..", "Ctrl+E"},
+    {CommandId::HideToSystray, "mnuHideToSystray", "&Hide To Systray", ""},
+    {CommandId::Exit, "mnuExit", "E&xit", ""},
 
-    {CommandId::Undo, "mnuUndo", "&Undo", "Ctrl+Z", false},
-    {CommandId::Redo, "mnuRedo", "&Redo", "Ctrl+Y", false},
-    {CommandId::Cut, "mnuCut", "Cu&t", "", false},
-    {CommandId::Paste, "mnuPaste", "&Paste", "", false},
-    {CommandId::Copy, "mnuCopy", "&Copy", "", false},
-    {CommandId::Find, "mnuFind", "&Find", "Ctrl+F", false},
-    {CommandId::FindNext, "mnuFindNext", "Find &Next", "F3", false},
-    {CommandId::FindReplace, "mnuFindReplace", "&Find && Replace", "Ctrl+H", false},
-    {CommandId::InsertTime, "mnuInsertTime", "Insert &Time", "Ctrl+T", false},
-    {CommandId::InsertDate, "mnuInsertDate", "Insert &Date", "Ctrl+D", false},
-    {CommandId::InsertTimeAndDate, "mnuInsertTimeAndDate", "&Insert Time and Date", "Ctrl+J", false},
+    {CommandId::Undo, "mnuUndo", "&Undo", "Ctrl+Z"},
+    {CommandId::Redo, "mnuRedo", "&Redo", "Ctrl+Y"},
+    {CommandId::Cut, "mnuCut", "Cu&t", ""},
+    {CommandId::Paste, "mnuPaste", "&Paste", ""},
+    {CommandId::Copy, "mnuCopy", "&Copy", ""},
+    {CommandId::Find, "mnuFind", "&Find", "Ctrl+F"},
+    {CommandId::FindNext, "mnuFindNext", "Find &Next", "F3"},
+    {CommandId::FindReplace, "mnuFindReplace", "&Find && Replace", "Ctrl+H"},
+    {CommandId::InsertTime, "mnuInsertTime", "Insert &Time", "Ctrl+T"},
+    {CommandId::InsertDate, "mnuInsertDate", "Insert &Date", "Ctrl+D"},
+    {CommandId::InsertTimeAndDate, "mnuInsertTimeAndDate", "&Insert Time and Date", "Ctrl+J"},
 
-    {CommandId::AlwaysOnTop, "mnuAlwaysOnTop", "&Always On Top", "", false},
+    {CommandId::AlwaysOnTop, "mnuAlwaysOnTop", "&Always On Top", ""},
 
-    {CommandId::AddRootNote, "mnuAddRootList", "&Add Root Note", "Ctrl+N", true},
-    {CommandId::AddChildNote, "mnuAddChildList", "&Add Child Note", "Ctrl+M", true},
-    {CommandId::EditNote, "mnuEditList", "&Edit Note Name && Icon", "", true},
-    {CommandId::RemoveNote, "mnuRemoveList", "&Remove Note", "", true},
-    {CommandId::MoveUp, "mnuMoveUp", "&Move Up", "Ctrl+Q", true},
-    {CommandId::MoveDown, "mnuMoveDown", "&Move Down", "Ctrl+W", true},
-    {CommandId::CollapseAll, "mnuCollapse", "&Collapse All", "", true},
-    {CommandId::ExpandAll, "mnuExpand", "&Expand All", "", true},
+    {CommandId::AddRootNote, "mnuAddRootList", "&Add Root Note", "Ctrl+N"},
+    {CommandId::AddChildNote, "mnuAddChildList", "&Add Child Note", "Ctrl+M"},
+    {CommandId::EditNote, "mnuEditList", "&Edit Note Name && Icon", ""},
+    {CommandId::RemoveNote, "mnuRemoveList", "&Remove Note", ""},
+    {CommandId::MoveUp, "mnuMoveUp", "&Move Up", "Ctrl+Q"},
+    {CommandId::MoveDown, "mnuMoveDown", "&Move Down", "Ctrl+W"},
+    {CommandId::CollapseAll, "mnuCollapse", "&Collapse All", ""},
+    {CommandId::ExpandAll, "mnuExpand", "&Expand All", ""},
 
-    {CommandId::ExportNote, "mnuSaveNoteAs", "&Export This Note To File..", "", false},
-    {CommandId::ImportNote, "mnuLoadNoteFromFile", "&Import This Note From File..", "", false},
+    {CommandId::ExportNote, "mnuSaveNoteAs", "&Export This Note To File..", ""},
+    {CommandId::ImportNote, "mnuLoadNoteFromFile", "&Import This Note From File..", ""},
 
-    {CommandId::Bold, "mnuBold", "&Bold", "Ctrl+B", false},
-    {CommandId::Italic, "mnuItalic", "&Italic", "Ctrl+I", false},
-    {CommandId::Underline, "mnuUnderline", "&Underline", "Ctrl+U", false},
-    {CommandId::StrikeThrough, "mnuStrikeThrough", "&Strike Through", "Ctrl+K", false},
-    {CommandId::Bullet, "mnuBullet", "Bull&et", "Ctrl+L", false},
-    {CommandId::Color, "mnuColor", "&Color", "", false},
-    {CommandId::Font, "mnuFont", "&Font", "Ctrl+G", false},
-    {CommandId::LeftAlign, "mnuLeftAlign", "&Left Alignment", "", false},
-    {CommandId::CenterAlign, "mnuCenterAlign", "Center &Alignment", "", false},
-    {CommandId::RightAlign, "mnuRightAlign", "&Right Alignment", "", false},
-    {CommandId::IndentLeft, "mnuIndentLeft", "&Indent Left", "", false},
-    {CommandId::IndentRight, "mnuIndentRight", "Indent Ri&ght", "", false},
+    {CommandId::Bold, "mnuBold", "&Bold", "Ctrl+B"},
+    {CommandId::Italic, "mnuItalic", "&Italic", "Ctrl+I"},
+    {CommandId::Underline, "mnuUnderline", "&Underline", "Ctrl+U"},
+    {CommandId::StrikeThrough, "mnuStrikeThrough", "&Strike Through", "Ctrl+K"},
+    {CommandId::Bullet, "mnuBullet", "Bull&et", "Ctrl+L"},
+    {CommandId::Color, "mnuColor", "&Color", ""},
+    {CommandId::Font, "mnuFont", "&Font", "Ctrl+G"},
+    {CommandId::LeftAlign, "mnuLeftAlign", "&Left Alignment", ""},
+    {CommandId::CenterAlign, "mnuCenterAlign", "Center &Alignment", ""},
+    {CommandId::RightAlign, "mnuRightAlign", "&Right Alignment", ""},
+    {CommandId::IndentLeft, "mnuIndentLeft", "&Indent Left", ""},
+    {CommandId::IndentRight, "mnuIndentRight", "Indent Ri&ght", ""},
 
-    {CommandId::Help, "mnuHelp", "&Help", "F1", false},
-    {CommandId::Wizard, "mnuWizard", "&Quick Overview Wizard", "", false},
-    {CommandId::SendEmailToSupport, "mnuSendEmailToSupport", "&Send Email To Support", "", false},
-    {CommandId::Website, "mnuWebsite", "Visit &Website", "", false},
-    {CommandId::About, "mnuAbout", "&About", "", false},
+    {CommandId::Help, "mnuHelp", "&Help", "F1"},
+    {CommandId::Wizard, "mnuWizard", "&Quick Overview Wizard", ""},
+    {CommandId::SendEmailToSupport, "mnuSendEmailToSupport", "&Send Email To Support", ""},
+    {CommandId::Website, "mnuWebsite", "Visit &Website", ""},
+    {CommandId::About, "mnuAbout", "&About", ""},
 };
 static_assert(std::size(Rows) == size_t(CommandCount), "one row per command");
 
@@ -84,7 +83,6 @@ CommandRegistry::CommandRegistry(QObject *parent) : QObject(parent)
         if (*row.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut), QKeySequence::PortableText));
         m_actions[size_t(row.id)] = action;
-        m_available[size_t(row.id)] = row.available;
     }
     for (size_t i = 0; i < m_recent.size(); ++i) {
         auto *action = new QAction(QStringLiteral("(none)"), this);
@@ -104,7 +102,10 @@ void CommandRegistry::setAvailable(CommandId id, bool available)
     if (m_available[size_t(id)] == available)
         return;
     m_available[size_t(id)] = available;
-    emit availabilityChanged();
+    if (m_batches > 0)
+        m_pendingChange = true;
+    else
+        emit availabilityChanged();
 }
 
 QAction *CommandRegistry::actionByName(const QString &name) const

@@ -12,6 +12,7 @@
 
 class RecordStore;
 class RichTextBox;
+class Settings;
 
 // What a note that never held text looks like when it is shown: the settings' font and, when
 // custom text colours are on, their text colour. The application reads the settings; the
@@ -49,9 +50,14 @@ public:
     void showCurrentNote();
 
     // The box's change handler (connected to RichTextBox::change); also run directly where a
-    // change must be stored as if it were typed (closing, importing). Drops embedded objects,
-    // writes the RTF unless loading, and emits updateFindCommands().
+    // change must be stored as if it were typed (closing, importing). Drops embedded objects
+    // and writes the RTF unless loading.
     void handleChange();
+
+    // Takes the text area's background from the settings (TextAreaBackColor while
+    // UseCustomTextColors is on, otherwise the desktop's), now and whenever they change.
+    // `settings` must outlive the controller.
+    void followSettings(const Settings &settings);
 
     // True while showCurrentNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
@@ -68,13 +74,12 @@ signals:
     // The record of note `uid` was rewritten: the application marks the collection changed and
     // runs the auto-save.
     void recordChanged(int uid);
-    // Find, Find & Replace and Search are enabled exactly when the box holds text.
-    void updateFindCommands(bool enabled);
     // Reading or writing a record failed (the application shows the error box).
     void storeFailed(const Error &error);
 
 private:
     void prepareEmptyNote();
+    void applyBackColor(const Settings &settings);
 
     RichTextBox &m_box;
     Records m_records;
@@ -82,4 +87,5 @@ private:
     Defaults m_defaults;
     bool m_loading = false;
     std::optional<int> m_shownUid; // note shown last whose record was found
+    int m_ownBackColor;            // the box's background before the settings' one applied
 };

@@ -2,17 +2,13 @@
 #include "export/notefilechooser.h"
 
 #include "common/fileutil.h"
+#include "settings/settings.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
-namespace {
-const QString Section = QStringLiteral("NoteLoad");
-const QString LastDir = QStringLiteral("LastDir");
-} // namespace
-
-NoteFileChooser::NoteFileChooser(SettingsAccess settings, QWidget *parent) : m_settings(std::move(settings))
+NoteFileChooser::NoteFileChooser(Settings &settings, QWidget *parent) : m_settings(settings)
 {
     QPointer<QWidget> owner(parent);
     m_pick = [owner](const QString &folder) {
@@ -30,11 +26,11 @@ NoteFileChooser::NoteFileChooser(SettingsAccess settings, QWidget *parent) : m_s
 QString NoteFileChooser::choose() const
 {
     while (true) {
-        const QString path = m_pick(m_settings.text(Section, LastDir));
+        const QString path = m_pick(m_settings.text(Settings::Key::NoteLoadLastDir));
         if (path.isEmpty())
             return NoFile;
         if (FileUtil::fileExists(path)) {
-            m_settings.store(Section, LastDir, FileUtil::directoryOf(path));
+            m_settings.setText(Settings::Key::NoteLoadLastDir, FileUtil::directoryOf(path));
             return path;
         }
         m_warn(QStringLiteral("Specified file does not exist!"));

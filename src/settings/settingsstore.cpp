@@ -267,43 +267,6 @@ Result<void> SettingsStore::writeAll(const QList<Entry> &entries)
     return {};
 }
 
-QList<SettingsStore::Entry> SettingsStore::defaultEntries()
-{
-    const QString general = QStringLiteral("General");
-    const auto g = [&](const char *key, const char *value) {
-        return Entry{general, QString::fromLatin1(key), QString::fromLatin1(value)};
-    };
-    return {
-        g("AutoSave", "0"),
-        g("MinimizeMode", "0"),
-        g("DefaultNoteCaption", "0"),
-        g("DefaultNoteText", "New Note"),
-        g("TreeFontSize", "8"),
-        g("TreeFontName", "Trebuchet MS"),
-        g("AutoCollapse", "0"),
-        g("TextAreaForeColor", "default"),
-        g("TextAreaBackColor", "default"),
-        g("UseCustomTextColors", "0"),
-        g("Charset", "6"),
-        g("Font", "default"),
-        g("FontSize", "9"),
-        g("FontName", "Trebuchet MS"),
-        g("RunOnStartup", "1"),
-        g("HotkeyUsed", "1"),
-        g("HotkeyMod", "3"),
-        g("HotkeyKey", "84"),
-        g("ExpandTree", "0"),
-        Entry{QStringLiteral("NotesExport"), QStringLiteral("Format"), QStringLiteral("RTF")},
-    };
-}
-
-Result<void> SettingsStore::createDefaults()
-{
-    // One replacement of the file instead of twenty: the result is the same as twenty single
-    // writes, and a failure leaves the file as it was rather than half filled.
-    return writeAll(defaultEntries());
-}
-
 double SettingsStore::toNumber(const QString &text)
 {
     const QChar *p = text.constData();

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/collectioncommands.h"
 
-#include "ui/errorbox.h"
+#include "common/commandregistry.h"
 #include "common/fileutil.h"
 #include "settings/settings.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
+#include "ui/errorbox.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -69,6 +71,28 @@ CollectionCommands::CollectionCommands(Collection &collection, Settings &setting
         if (!m_collection.isUntitled() && m_collection.isChanged() && m_settings.integer(Key::AutoSave) == 2)
             save();
     });
+}
+
+void CollectionCommands::bind(CommandRegistry &commands)
+{
+    commands.bind(CommandId::NewCollection, this, &CollectionCommands::newCollection);
+    commands.bind(CommandId::OpenCollection, this, &CollectionCommands::openWithDialog);
+    commands.bind(CommandId::SaveCollection, this, [this] { save(); });
+    commands.bind(CommandId::SaveCollectionAs, this, [this] { saveAs(); });
+    commands.bind(CommandId::SetDefaultCollection, this, &CollectionCommands::setDefault);
+    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot)
+        connect(commands.recentAction(slot - 1), &QAction::triggered, this, [this, slot] { openRecent(slot); });
+    connect(&m_recent, &RecentList::changed, this, [this, &commands] { showRecentList(commands); });
+    showRecentList(commands);
+}
+
+void CollectionCommands::showRecentList(CommandRegistry &commands)
+{
+    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot) {
+        QAction *action = commands.recentAction(slot - 1);
+        action->setText(m_recent.caption(slot));
+        action->setEnabled(m_recent.isFilled(slot));
+    }
 }
 
 bool CollectionCommands::openCollection(const QString &path)

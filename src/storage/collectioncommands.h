@@ -9,6 +9,7 @@
 #include <functional>
 
 class Collection;
+class CommandRegistry;
 class RecentList;
 class Settings;
 class QWidget;
@@ -43,6 +44,11 @@ public:
 
     CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
                        QObject *parent = nullptr);
+
+    // Binds New, Open, Save, Save As and Set Default, and the ten recent entries, whose
+    // captions and enabled states follow the recent list from now on. Exit is the
+    // application's.
+    void bind(CommandRegistry &commands);
 
     // Start-up and shutdown phases (the previous collection is not compacted while starting;
     // the save question offers Cancel while closing).
@@ -80,6 +86,7 @@ signals:
     void handOffRequested(const QString &path);
 
 private:
+    void showRecentList(CommandRegistry &commands);
     void rememberDialogFolder(const QString &path);
     bool writeFailed(const Result<void> &result, const QString &target);
 

@@ -32,4 +32,22 @@ done
 breach "common/ includes another folder" \
   "$(grep -rn --include='*.h' --include='*.cpp' '#include "' common | grep -v '#include "common/')"
 
+# 3. Settings keys are named only in src/settings: no other file spells a section or a key
+#    name of the key table as a string.
+names=$(sed -n 's/^ *{K::[A-Za-z]*, "\([^"]*\)", "\([^"]*\)".*/\1\n\2/p' settings/settings.cpp | sort -u)
+if [ -z "$names" ]; then
+  echo "settings/settings.cpp: no key table found"
+  status=1
+fi
+pattern=$(printf '"%s"|' $names Recent)
+pattern=${pattern%|}
+# Comments may name keys; code may not (the text after "//" is left out).
+breach "settings key outside settings/" \
+  "$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" . | grep -v '^./settings/' \
+     | while IFS= read -r hit; do
+         code=${hit#*:*:}
+         code=${code%%//*}
+         grep -qE "$pattern" <<<"$code" && echo "$hit"
+       done)"
+
 exit $status

@@ -2,8 +2,10 @@
 // Choosing a note file: the remembered folder, a missing file refused, a cancel.
 #include "export/notefilechooser.h"
 
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,10 +22,9 @@ private slots:
         f.write("{\\rtf1 x}");
         f.close();
 
-        QMap<QString, QString> ini{{QStringLiteral("NoteLoad/LastDir"), QStringLiteral("/start/")}};
-        SettingsAccess settings;
-        settings.read = [&](const QString &s, const QString &k) { return ini.value(s + '/' + k); };
-        settings.write = [&](const QString &s, const QString &k, const QString &v) { ini[s + '/' + k] = v; };
+        SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(store.write(QStringLiteral("NoteLoad"), QStringLiteral("LastDir"), QStringLiteral("/start/")).ok());
+        Settings settings(store);
 
         QStringList answers{dir.filePath(QStringLiteral("gone.rtf")), existing, QString()};
         QStringList folders, warnings;
@@ -37,7 +38,7 @@ private slots:
         QCOMPARE(chooser.choose(), existing);
         QCOMPARE(warnings, QStringList{"Specified file does not exist!"});
         QCOMPARE(folders, (QStringList{"/start/", "/start/"}));
-        QCOMPARE(ini.value("NoteLoad/LastDir"), dir.path() + '/');
+        QCOMPARE(store.read(QStringLiteral("NoteLoad"), QStringLiteral("LastDir")), dir.path() + '/');
 
         // A cancel gives "nofile" and starts where the last file was found.
         QCOMPARE(chooser.choose(), NoteFileChooser::NoFile);

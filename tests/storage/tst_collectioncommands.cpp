@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's collection commands with scripted answers and file choices, on real files.
 #include "storage/collectioncommands.h"
+
+#include "common/commandregistry.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,7 +32,7 @@ struct Fixture
 
     Fixture()
     {
-        store.createDefaults();
+        settings.createDefaults();
         CollectionCommands::Ui ui;
         ui.warn = [this](const QString &m) { said << "warn: " + m; };
         ui.inform = [this](const QString &m) { said << "inform: " + m; };
@@ -242,6 +245,36 @@ private slots:
         QCOMPARE(f.said.size(), 1);
         QVERIFY(f.said.first().endsWith(QStringLiteral(": Sorry, this project was deleted.")));
         QCOMPARE(f.collection.path(), saved);
+    }
+
+    // Binding makes the File menu's collection commands available and runs them from their
+    // actions; the recent entries show the list and follow it.
+    void bindRunsCommandsAndShowsTheRecentList()
+    {
+        Fixture f;
+        CommandRegistry registry;
+        f.commands->bind(registry);
+        for (CommandId id : {CommandId::NewCollection, CommandId::OpenCollection, CommandId::SaveCollection,
+                             CommandId::SaveCollectionAs, CommandId::SetDefaultCollection})
+            QVERIFY(registry.isAvailable(id));
+        QVERIFY(!registry.isAvailable(CommandId::Exit)); // the application's
+        QVERIFY(f.commands->openCollection(QString()));
+
+        registry.action(CommandId::SetDefaultCollection)->trigger();
+        QCOMPARE(f.said, QStringList{"warn: Please save this collection first!"});
+
+        f.files << f.path("kept.qmk");
+        registry.action(CommandId::SaveCollectionAs)->trigger();
+        QVERIFY(QFile::exists(f.path("kept.qmk")));
+        QCOMPARE(registry.recentAction(0)->text(), RecentList::shortenCaption(f.path("kept.qmk")));
+        QVERIFY(registry.recentAction(0)->isEnabled());
+        QCOMPARE(registry.recentAction(1)->text(), QStringLiteral("(none)"));
+        QVERIFY(!registry.recentAction(1)->isEnabled());
+
+        registry.action(CommandId::NewCollection)->trigger();
+        QVERIFY(f.collection.isUntitled());
+        registry.recentAction(0)->trigger();
+        QCOMPARE(f.collection.path(), f.path("kept.qmk"));
     }
 };
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tree commands on a real collection (working copy on disk): adding, editing, removing and
 // moving notes, and what reaches the records and the tree record.
+#include "app/commandstate.h"
 #include "common/commandregistry.h"
 #include "common/modaldialogcounter.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
 #include "tree/addeditnotedialog.h"
@@ -27,7 +30,11 @@ struct Fixture
     NoteTreeModel tree;
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
     NoteTreeView view;
-    TreeCommands commands{collection, tree, view, nullptr};
+    SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    Settings settings{store};
+    TreeCommands commands{collection, tree, view, settings, nullptr};
+    CommandRegistry registry;
+    std::unique_ptr<CommandStateTracker> tracker;
     QStringList warnings;
     QStringList questions;
     bool answer = true;
@@ -35,6 +42,7 @@ struct Fixture
     Fixture()
     {
         view.setNoteModel(&tree);
+        tracker = std::make_unique<CommandStateTracker>(registry, tree, view);
         Prompts prompts;
         prompts.warn = [this](const QString &m) { warnings << m; };
         prompts.ask = [this](const QString &m) {
@@ -43,6 +51,9 @@ struct Fixture
         };
         commands.setPrompts(prompts);
     }
+
+    // What the command state was last decided from (it follows the tree and the selection).
+    const CommandSnapshot &state() const { return tracker->snapshot(); }
 
     bool open()
     {
@@ -119,9 +130,9 @@ void TestTreeCommands::addRootNote()
     Fixture f;
     QVERIFY(f.open());
     f.add(QString(), QStringLiteral("Second"));
-    f.view.selectQuietly(f.node(QStringLiteral("k1")));
+    f.view.selectQuietly(f.node(QStringLiteral("k2")));
+    QVERIFY(!f.state().hasNextSibling);
     f.answerDialog(QStringLiteral("  Spaced"), 5);
-    QSignalSpy state(&f.commands, &TreeCommands::stateChanged);
     f.commands.addRootNote();
 
     QCOMPARE(f.childKeys(QString()), (QStringList{QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3")}));
@@ -133,8 +144,8 @@ void TestTreeCommands::addRootNote()
     QVERIFY(rec.isNull);
     QCOMPARE(QString::fromUtf8(f.treeRecord()), f.tree.toTreeRecord());
     QVERIFY(f.collection.isChanged());
-    QCOMPARE(f.view.currentKey(), QStringLiteral("k1")); // adding keeps the selection
-    QCOMPARE(state.count(), 1);
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k2")); // adding keeps the selection
+    QVERIFY(f.state().hasNextSibling); // ... and the command state follows: a note after it
 }
 
 void TestTreeCommands::addChildToCollapsedNote()
@@ -184,11 +195,16 @@ void TestTreeCommands::addRemembersIconsPerKind()
 
 void TestTreeCommands::addWithoutFreeNumberWarns()
 {
-    // The model alone: a collection of 32,767 notes would take long to write note by note.
+    // The model alone, with no collection open: a collection of 32,767 notes would take long
+    // to write note by note.
+    QTemporaryDir dir;
     NoteTreeModel tree;
+    Collection unopened(dir.filePath(QStringLiteral("curdb.tmp")), tree);
     NoteTreeView view;
     view.setNoteModel(&tree);
-    TreeCommands commands(TreeCommands::RecordsAccess(), tree, view, nullptr);
+    SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+    Settings settings(store);
+    TreeCommands commands(unopened, tree, view, settings, nullptr);
     QStringList warnings;
     Prompts prompts;
     prompts.warn = [&](const QString &m) { warnings << m; };
@@ -444,13 +460,16 @@ void TestTreeCommands::dropShowsMovedNote()
     const QString b = f.add(a, QStringLiteral("B"));
     f.view.selectQuietly(f.node(QStringLiteral("k1")));
     QSignalSpy show(&f.commands, &TreeCommands::showNoteRequested);
-    QSignalSpy state(&f.commands, &TreeCommands::stateChanged);
+    QVERIFY(f.state().hasNextSibling);
     emit f.view.noteDropped(b, QStringLiteral("k1"));
     QCOMPARE(f.childKeys(QStringLiteral("k1")), QStringList{b});
     QCOMPARE(f.view.currentKey(), b);
     QVERIFY(f.view.isExpanded(f.node(QStringLiteral("k1"))));
     QCOMPARE(show.count(), 1);
-    QCOMPARE(state.count(), 1);
+    // The command state follows the moved note: the only child of k1.
+    QVERIFY(f.state().noteSelected);
+    QVERIFY(!f.state().hasPreviousSibling);
+    QVERIFY(!f.state().hasNextSibling);
 }
 
 QTEST_MAIN(TestTreeCommands)

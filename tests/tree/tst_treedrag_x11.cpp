@@ -2,6 +2,9 @@
 // Drag and drop in the tree on a real X server, driven by xdotool: drops on a note and on
 // empty space move the note; a drag cancelled with Escape, released outside the tree or
 // dropped onto the note's own subtree moves nothing.
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+#include "storage/collection.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
@@ -9,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -17,11 +21,15 @@ namespace {
 // k1 { k2 }, k3, k4
 struct Fixture
 {
+    QTemporaryDir dir;
     NoteTreeModel tree;
+    Collection unopened{dir.filePath(QStringLiteral("curdb.tmp")), tree}; // the model alone
+    SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    Settings settings{store};
     QWidget window;
     NoteTreeView *view = new NoteTreeView;
     QTextEdit *text = new QTextEdit;
-    TreeCommands commands{TreeCommands::RecordsAccess(), tree, *view, &window};
+    TreeCommands commands{unopened, tree, *view, settings, &window};
 
     Fixture()
     {
