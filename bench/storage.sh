@@ -2,14 +2,7 @@
 # Collection storage benchmark: open/save/tree figures against copy and VACUUM INTO floors,
 # then the start-up of the real program on the same 32,767-note collection (wall time until
 # the window has settled, and peak memory), median of five starts.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh --test >/dev/null
-bash scripts/build.sh >/dev/null
-BUILD_DIR=${BUILD_DIR:-build}
-DATA=${BENCH_DATA:-$BUILD_DIR/bench-data}
-mkdir -p "$DATA"
-COLLECTION="$DATA/bench-32767.qmk"
+source "$(dirname "$0")/prepare.sh"
 
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/storage_bench" "$COLLECTION"
 

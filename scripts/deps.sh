@@ -8,7 +8,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config
   libsqlite3-dev famfamfam-silk tango-icon-theme librsvg2-bin)
 RUN_PKGS=(fonts-dejavu-core shared-mime-info desktop-file-utils xdg-utils)
 TEST_PKGS=(xvfb xauth openbox tint2 xdotool x11-utils imagemagick sqlite3
-  unrtf pandoc abiword libreoffice-writer-nogui clang libclang-rt-14-dev time e2fsprogs)
+  unrtf pandoc abiword poppler-utils libreoffice-writer-nogui clang libclang-rt-14-dev time e2fsprogs)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi

@@ -3,20 +3,26 @@
 
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
+#include "app/viewsettings.h"
 #include "common/commandregistry.h"
 #include "common/fileutil.h"
+#include "desktop/alwaysontop.h"
+#include "desktop/helpcommands.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
+#include "export/exportcommands.h"
 #include "settings/settings.h"
+#include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
-#include "settings/systemcolours.h"
 #include "storage/collection.h"
 #include "storage/collectioncommands.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
+#include "ui/auxiliarywindows.h"
 #include "ui/errorbox.h"
+#include "ui/iconbutton.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -35,6 +41,12 @@ Application::Application(const AppPaths &paths, const CommandLine &commandLine, 
 Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
+    m_exportCommands.reset();
+    m_auxiliaryWindows.reset();
+    m_helpCommands.reset();
+    m_settingsCommands.reset();
+    m_alwaysOnTop.reset();
+    m_viewSettings.reset();
     m_treeCommands.reset();
     m_collectionCommands.reset();
     m_editor.reset();
@@ -67,11 +79,10 @@ bool Application::start()
     wire();
     m_window->restorePlacement();
     m_window->applySplitterSettings();
-    // The always-on-top state lives here until exit, which writes it back.
-    m_alwaysOnTop = m_settings->isOn(Key::AlwaysOnTop);
-    // The views take their look from the settings now and whenever a setting changes.
-    m_window->treeView()->followSettings(*m_settings);
-    m_editor->followSettings(*m_settings);
+    // The always-on-top state lives in memory until exit, which writes it back.
+    m_alwaysOnTop->setEnabled(m_settings->isOn(Key::AlwaysOnTop));
+    // Tree font, auto-collapse and the text area's background; they follow later changes too.
+    m_viewSettings->applyAll();
 
     m_recent->load();
     m_textArea->setLinkDetection(true);
@@ -115,6 +126,7 @@ void Application::wire()
     CommandRegistry &commands = window->commands();
     // The menus are built once, after every owner has bound its commands.
     CommandRegistry::Batch binding(commands);
+    m_viewSettings = std::make_unique<ViewSettings>(*m_settings, *window->treeView(), *m_textArea);
 
     // Collection commands.
     m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent,
@@ -141,15 +153,7 @@ void Application::wire()
                 return std::nullopt;
             return NoteTreeModel::uidFromKey(m_tree->key(current));
         },
-        [this] {
-            NoteDefaults defaults;
-            defaults.fontName = m_settings->text(Key::FontName);
-            defaults.fontSize = m_settings->number(Key::FontSize);
-            if (m_settings->isOn(Key::UseCustomTextColors))
-                defaults.textColor = SystemColours::toPlainNumber(m_settings->colour(Key::TextAreaForeColor),
-                                                                  QApplication::palette(m_textArea));
-            return defaults;
-        });
+        [this] { return m_viewSettings->noteDefaults(); });
     connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
     connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
         ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
@@ -174,6 +178,14 @@ void Application::wire()
         ErrorBox::show(m_window.get(), QStringLiteral("Error while changing the note tree."), error);
     });
     window->attachTreeCommands(*tc);
+
+    // Export, import, Print & Export.
+    m_exportCommands = std::make_unique<ExportCommands>(*m_textArea, *m_collection, *window->treeView(), *m_settings,
+                                                        m_paths.printExportFile(),
+                                                        ExportCommands::Ui::dialogs(window, *m_settings));
+    m_exportCommands->setModalDialogCounter(&m_modalDialogs);
+    m_exportCommands->bind(commands);
+
     connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
         // A large note takes a moment to show: the busy pointer says so.
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -212,6 +224,20 @@ void Application::wire()
             m_collectionCommands->save();
     });
     connect(window, &MainWindow::exitRequested, this, &Application::shutDown);
+
+    // Settings dialog, help, always on top, the wizard and the About box.
+    m_alwaysOnTop = std::make_unique<AlwaysOnTop>(*window);
+    m_alwaysOnTop->bind(commands);
+    m_settingsCommands = std::make_unique<SettingsCommands>(*m_settings, *window, &m_modalDialogs);
+    m_settingsCommands->bind(commands);
+    m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured());
+    m_helpCommands->bind(commands);
+    m_auxiliaryWindows = std::make_unique<AuxiliaryWindows>(
+        *window, &m_modalDialogs, SupportLinks::configured(), [window](const QString &tag) {
+            const IconButton *button = window->toolbarButton(tag);
+            return button ? button->icon() : QIcon();
+        });
+    m_auxiliaryWindows->bind(commands);
 }
 
 void Application::selectLastNote()
@@ -278,7 +304,7 @@ void Application::shutDown()
     m_window->hide();
 
     m_handoff.stopPolling();
-    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop);
+    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop->isEnabled());
     const QModelIndex current = m_window->treeView()->currentIndex();
     m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
 

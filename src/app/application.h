@@ -9,8 +9,12 @@
 
 #include <memory>
 
+class AlwaysOnTop;
+class AuxiliaryWindows;
 class Collection;
 class CollectionCommands;
+class ExportCommands;
+class HelpCommands;
 class InstanceHandoff;
 class MainWindow;
 class NoteEditorController;
@@ -18,8 +22,10 @@ class NoteTreeModel;
 class RecentList;
 class RichTextBox;
 class Settings;
+class SettingsCommands;
 class SettingsStore;
 class TreeCommands;
+class ViewSettings;
 
 // The program's spine in time: the start-up order, the marker poll, the exit sequence. Owns
 // the models and controllers and wires them to the main window; command bodies live in their
@@ -65,10 +71,14 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<ExportCommands> m_exportCommands;
+    std::unique_ptr<ViewSettings> m_viewSettings;
+    std::unique_ptr<AlwaysOnTop> m_alwaysOnTop;
+    std::unique_ptr<SettingsCommands> m_settingsCommands;
+    std::unique_ptr<HelpCommands> m_helpCommands;
+    std::unique_ptr<AuxiliaryWindows> m_auxiliaryWindows;
 
     bool m_startingUp = false;
     bool m_closingDown = false;
     bool m_startedMinimized = false;
-    // "AlwaysOnTop" as read at start; written back by the exit sequence.
-    bool m_alwaysOnTop = false;
 };

@@ -5,6 +5,7 @@
 // RTF, Save As text or the HTML conversion write. Without -o the output goes to stdout.
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
+#include "app/cliexport.h"
 #include "editor/richtextbox.h"
 #include "export/rtftohtml.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QStringList args = QApplication::arguments().mid(1);
+    if (!args.isEmpty() && args.first() == QLatin1String("export"))
+        return CliExport::run(args.mid(1));
     if (args.isEmpty() || args.takeFirst() != QLatin1String("convert"))
         return usage();
     QString to, in, out;

@@ -31,8 +31,11 @@ void apply(const CommandSnapshot &s, CommandRegistry &commands)
 {
     const auto enable = [&](CommandId id, bool on) { commands.action(id)->setEnabled(on); };
     enable(CommandId::AddRootNote, true);
+    // Export and import work on the shown note: without one, an imported text would reach no
+    // record.
     for (CommandId id : {CommandId::AddChildNote, CommandId::EditNote, CommandId::RemoveNote,
-                         CommandId::CollapseAll, CommandId::ExpandAll})
+                         CommandId::CollapseAll, CommandId::ExpandAll, CommandId::ExportNote,
+                         CommandId::ImportNote})
         enable(id, s.noteSelected);
     enable(CommandId::MoveUp, s.noteSelected && s.hasPreviousSibling);
     enable(CommandId::MoveDown, s.noteSelected && s.hasNextSibling);

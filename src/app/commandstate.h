@@ -32,8 +32,9 @@ namespace CommandState {
 
 // Sets the enabled and checked states of the commands from a snapshot (toolbar buttons follow
 // their actions):
-// - Add Root Note is always enabled; Add Child Note, Edit, Remove, Expand All and Collapse All
-//   need a selected note; Move Up / Move Down a sibling before / after it.
+// - Add Root Note is always enabled; Add Child Note, Edit, Remove, Expand All, Collapse All,
+//   Export This Note and Import This Note need a selected note; Move Up / Move Down a sibling
+//   before / after it.
 // - Find and Find & Replace need text; Cut and Copy a selection; Undo and Redo follow the
 //   history.
 // - Bold, Italic, Underline and Strike Through are ticked exactly when the whole selection has

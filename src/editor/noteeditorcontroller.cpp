@@ -2,11 +2,8 @@
 #include "editor/noteeditorcontroller.h"
 
 #include "editor/richtextbox.h"
-#include "settings/settings.h"
-#include "settings/systemcolours.h"
 #include "storage/recordstore.h"
 
-#include <QApplication>
 #include <QTextDocument>
 
 namespace {
@@ -21,8 +18,7 @@ NoteEditorController::NoteEditorController(RichTextBox &box, Records records,
       m_box(box),
       m_records(std::move(records)),
       m_selectedNote(std::move(selectedNote)),
-      m_defaults(std::move(defaults)),
-      m_ownBackColor(box.backColor())
+      m_defaults(std::move(defaults))
 {
     m_box.setFont(defaultFont());
     connect(&m_box, &RichTextBox::change, this, &NoteEditorController::handleChange);
@@ -114,25 +110,4 @@ void NoteEditorController::handleChange()
             }
         }
     }
-}
-
-void NoteEditorController::followSettings(const Settings &settings)
-{
-    applyBackColor(settings);
-    connect(&settings, &Settings::changed, this, [this, &settings](Settings::Key key) {
-        if (key == Settings::Key::UseCustomTextColors || key == Settings::Key::TextAreaBackColor)
-            applyBackColor(settings);
-    });
-}
-
-void NoteEditorController::applyBackColor(const Settings &settings)
-{
-    std::optional<int> colour;
-    if (settings.isOn(Settings::Key::UseCustomTextColors))
-        colour = settings.colour(Settings::Key::TextAreaBackColor);
-    // A system colour (as settings files from other systems hold) is the desktop palette's.
-    if (colour)
-        m_box.setBackColor(SystemColours::toPlainNumber(*colour, QApplication::palette(&m_box)));
-    else if (m_box.backColor() != m_ownBackColor)
-        m_box.setBackColor(m_ownBackColor);
 }

@@ -12,7 +12,6 @@
 
 class RecordStore;
 class RichTextBox;
-class Settings;
 
 // What a note that never held text looks like when it is shown: the settings' font and, when
 // custom text colours are on, their text colour. The application reads the settings; the
@@ -54,11 +53,6 @@ public:
     // and writes the RTF unless loading.
     void handleChange();
 
-    // Takes the text area's background from the settings (TextAreaBackColor while
-    // UseCustomTextColors is on, otherwise the desktop's), now and whenever they change.
-    // `settings` must outlive the controller.
-    void followSettings(const Settings &settings);
-
     // True while showCurrentNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
 
@@ -79,7 +73,6 @@ signals:
 
 private:
     void prepareEmptyNote();
-    void applyBackColor(const Settings &settings);
 
     RichTextBox &m_box;
     Records m_records;
@@ -87,5 +80,4 @@ private:
     Defaults m_defaults;
     bool m_loading = false;
     std::optional<int> m_shownUid; // note shown last whose record was found
-    int m_ownBackColor;            // the box's background before the settings' one applied
 };

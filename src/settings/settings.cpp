@@ -184,6 +184,15 @@ Result<void> Settings::setColour(Key key, std::optional<int> value)
     return setText(key, value ? QString::number(*value) : QStringLiteral("default"));
 }
 
+Result<void> Settings::setTexts(const QList<QPair<Key, QString>> &values)
+{
+    QList<SettingsStore::Entry> entries;
+    entries.reserve(values.size());
+    for (const auto &[key, value] : values)
+        entries.append({sectionOf(key), nameOf(key), value});
+    return m_store.writeAll(entries);
+}
+
 QString Settings::recentProject(int slot) const
 {
     if (slot < 1 || slot > RecentSlotCount)

@@ -3,7 +3,9 @@
 
 #include "common/error.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -129,6 +131,9 @@ public:
     Result<void> setOn(Key key, bool on);
     // nullopt writes "default".
     Result<void> setColour(Key key, std::optional<int> value);
+    // Writes the values in order, as that many setText() calls would, but replaces the file
+    // once: either every value reaches the file or none does (the error says why).
+    Result<void> setTexts(const QList<QPair<Key, QString>> &values);
 
     // Slot 1..RecentSlotCount of the recent-collections list; "" when empty or out of range.
     QString recentProject(int slot) const;

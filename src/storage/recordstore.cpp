@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -111,6 +112,36 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path)
     std::unique_ptr<RecordStore> store(new RecordStore(*conn, path));
     if (auto r = store->prepare(); !r)
         return r.error();
+    return store;
+}
+
+Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)};
+    // "immutable": no locks and no -shm/-wal/-journal files; the file is read as it stands.
+    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?mode=ro&immutable=1";
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        Error err = sqliteError(db, rc, QStringLiteral("Cannot open %1").arg(path));
+        sqlite3_close(db);
+        return err;
+    }
+    std::unique_ptr<RecordStore> store(new RecordStore(db, path));
+    // Preparing the record query also refuses a file without the table "Quillmark" and its
+    // fields "UID" and "Data".
+    if (sqlite3_prepare_v3(db, "SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", -1,
+                           SQLITE_PREPARE_PERSISTENT, &store->m_select, nullptr)
+        != SQLITE_OK) {
+        Error err = store->lastError(QStringLiteral("Cannot read %1").arg(path));
+        if (err.code == ErrorCode::Database)
+            err.code = ErrorCode::InvalidData;
+        return err;
+    }
     return store;
 }
 

@@ -40,6 +40,12 @@ public:
     // is not a collection (no table "Quillmark" with "UID" and "Data").
     static Result<std::unique_ptr<RecordStore>> open(const QString &path);
 
+    // Opens a collection file for reading only (exports, the command-line tool): nothing is
+    // written to the file or beside it (no lock, journal or index). The file must not change
+    // while it is open; the program replaces collection files by renaming, which leaves an
+    // open file as it was. Only read() works on such a store.
+    static Result<std::unique_ptr<RecordStore>> openReadOnly(const QString &path);
+
     // Creates a new, empty collection database at `path` (which must not exist) with the
     // table and the records 0 ("empty"), -1 ("1.00") and 1 (NULL), and opens it.
     static Result<std::unique_ptr<RecordStore>> create(const QString &path);

@@ -4,6 +4,7 @@
 #include "common/fileutil.h"
 #include "desktop/iconset.h"
 #include "tree/icongrid.h"
+#include "ui/dialogheader.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -42,14 +43,6 @@ private:
     qsizetype m_previous = 0;
 };
 
-QFont trebuchet(qreal points)
-{
-    QFont font(QStringLiteral("Trebuchet MS"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 AddEditNoteDialog::AddEditNoteDialog(QWidget *parent) : QDialog(parent)
@@ -58,28 +51,16 @@ AddEditNoteDialog::AddEditNoteDialog(QWidget *parent) : QDialog(parent)
     setModal(true);
     m_prompts = Prompts::boxes(this);
 
-    // Header band: picture and a large title drawn over a copy of itself in the light 3-D
-    // colour, two pixels further right and down.
-    auto *header = new QWidget(this);
-    header->setAutoFillBackground(true);
-    header->setFixedHeight(52);
-    m_picture = new QLabel(header);
-    m_picture->setGeometry(10, 10, 32, 32);
-    m_shadow = new QLabel(header);
-    m_title = new QLabel(header);
-    for (QLabel *label : {m_shadow, m_title})
-        label->setFont(trebuchet(20.25));
-    QPalette shadowPalette = m_shadow->palette();
-    shadowPalette.setColor(QPalette::WindowText, palette().color(QPalette::Light));
-    m_shadow->setPalette(shadowPalette);
-    m_title->setGeometry(52, 6, 300, 40);
-    m_shadow->setGeometry(54, 8, 300, 40);
+    auto *header = new DialogHeader(this);
+    m_picture = header->picture();
+    m_title = header->title();
+    m_shadow = header->shadow();
     m_title->setObjectName(QStringLiteral("lblAction"));
     m_shadow->setObjectName(QStringLiteral("lblActionShaddow"));
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("txtName"));
-    m_name->setFont(trebuchet(11.25));
+    m_name->setFont(DialogHeader::titleFont(11.25));
     m_name->setValidator(new TypedLengthValidator(m_name, MaxTypedName));
     m_name->installEventFilter(this);
     auto *nameLabel = new QLabel(QStringLiteral("&Name:"), this);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/notetreeview.h"
 
-#include "settings/settings.h"
 #include "tree/notetreemodel.h"
 
 #include <QApplication>
@@ -30,30 +29,6 @@ void NoteTreeView::setNoteModel(NoteTreeModel *model)
 {
     m_model = model;
     setModel(model);
-}
-
-void NoteTreeView::followSettings(const Settings &settings)
-{
-    m_ownFont = font();
-    applySettings(settings);
-    connect(&settings, &Settings::changed, this, [this, &settings](Settings::Key key) {
-        if (key == Settings::Key::AutoCollapse || key == Settings::Key::TreeFontSize
-            || key == Settings::Key::TreeFontName)
-            applySettings(settings);
-    });
-}
-
-void NoteTreeView::applySettings(const Settings &settings)
-{
-    setAutoCollapse(settings.integer(Settings::Key::AutoCollapse) != 1);
-    QFont treeFont = m_ownFont;
-    const double size = settings.number(Settings::Key::TreeFontSize);
-    if (size > 0 && size <= 16)
-        treeFont.setPointSizeF(size);
-    const QString family = settings.text(Settings::Key::TreeFontName);
-    if (!family.isEmpty())
-        treeFont.setFamily(family);
-    setFont(treeFont);
 }
 
 QString NoteTreeView::currentKey() const

@@ -9,7 +9,6 @@
 #include <optional>
 
 class NoteTreeModel;
-class Settings;
 
 // The tree of notes on the main window. Every selection the user makes (mouse or keyboard),
 // a click on the selected note and the collapse of a branch end in noteClicked, after which
@@ -58,11 +57,6 @@ public:
     bool autoCollapse() const { return m_autoCollapse; }
     void setAutoCollapse(bool on) { m_autoCollapse = on; }
 
-    // Takes auto-collapse ("AutoCollapse" 1 switches it off) and the tree's font (its name and
-    // a size above 0 and up to 16 points, over the view's own font) from the settings, now and
-    // whenever they change. `settings` must outlive the view.
-    void followSettings(const Settings &settings);
-
     // Every node expanded; the selected note scrolled into view.
     void expandAllNotes();
     // Every node collapsed; the selection moves up to its root.
@@ -110,11 +104,9 @@ private:
     void runNodeClick(const QModelIndex &index, const QModelIndex &previous);
     void onCollapsed(const QModelIndex &index);
     void startNoteDrag();
-    void applySettings(const Settings &settings);
 
     NoteTreeModel *m_model = nullptr;
     bool m_autoCollapse = true;
-    QFont m_ownFont; // the font before the settings' tree font applied
     bool m_hadFocus = false;
     int m_quiet = 0; // > 0 while the view changes selection or expansion itself
     bool m_pressedOnCurrent = false;

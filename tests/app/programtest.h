@@ -171,8 +171,9 @@ inline QString windowTitle(const QString &window)
 // `title`. xdotool's own name filter also matches the window class, so titles are checked here.
 inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true)
 {
-    QStringList arguments{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid),
-                          QStringLiteral("--name"), title};
+    // --all: the process and the name must both match (xdotool's default takes either).
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                          QString::number(pid), QStringLiteral("--name"), title};
     if (onlyVisible)
         arguments.insert(1, QStringLiteral("--onlyvisible"));
     const QString out = xdotool(arguments);
@@ -184,7 +185,6 @@ inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = 
     }
     return found;
 }
-
 
 inline bool runXdotool(const QStringList &arguments)
 {

@@ -189,10 +189,13 @@ void TestMainWindow::commandState()
     QVERIFY(f.action(CommandId::AddRootNote)->isEnabled());
     QVERIFY(f.window.toolbarButton(QStringLiteral("ROOTLISTPLUS"))->isEnabled());
     for (CommandId id : {CommandId::AddChildNote, CommandId::EditNote, CommandId::RemoveNote,
-                         CommandId::ExpandAll, CommandId::CollapseAll})
+                         CommandId::ExpandAll, CommandId::CollapseAll, CommandId::ExportNote, CommandId::ImportNote})
         QCOMPARE(f.action(id)->isEnabled(), nodeCommands);
-    for (const char *tag : {"CHILDLISTPLUS", "ITEMEDIT", "ITEMREMOVE", "TVEXPAND", "TVCOLLAPSE"})
+    for (const char *tag : {"CHILDLISTPLUS", "ITEMEDIT", "ITEMREMOVE", "TVEXPAND", "TVCOLLAPSE", "SAVETHISDOCAS",
+                            "OPENTHISNOTEFROMFILE"})
         QCOMPARE(f.window.toolbarButton(QLatin1String(tag))->isEnabled(), nodeCommands);
+    // Print & Export says itself when there is nothing to export.
+    QVERIFY(f.action(CommandId::PrintExport)->isEnabled());
     QCOMPARE(f.action(CommandId::MoveUp)->isEnabled(), up);
     QCOMPARE(f.action(CommandId::MoveDown)->isEnabled(), down);
     QCOMPARE(f.window.toolbarButton(QStringLiteral("ITEMUP"))->isEnabled(), up);

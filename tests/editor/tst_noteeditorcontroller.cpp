@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/noteeditorcontroller.h"
 
-#include "editor/formatstate.h"
 #include "editor/richtextbox.h"
 #include "editor/rtfreader.h"
-#include "settings/settings.h"
-#include "settings/settingsstore.h"
 #include "storage/recordstore.h"
 
 #include <QApplication>
@@ -221,31 +218,6 @@ private slots:
         type(QStringLiteral("a"));
         QTest::keyClick(m_box.get(), Qt::Key_Backspace);
         QVERIFY(!m_box->document()->isUndoAvailable());
-    }
-
-    // The text area's background follows the settings while the program runs.
-    void backgroundFollowsSettings()
-    {
-        using Key = Settings::Key;
-        QTemporaryDir dir;
-        SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
-        Settings settings(store);
-        const int own = m_box->backColor();
-        m_controller->followSettings(settings);
-        QCOMPARE(m_box->backColor(), own);
-        QVERIFY(settings.setColour(Key::TextAreaBackColor, 0x0000FF).ok()); // red
-        QCOMPARE(m_box->backColor(), own); // custom colours are off
-        QVERIFY(settings.setOn(Key::UseCustomTextColors, true).ok());
-        QCOMPARE(m_box->backColor(), 0x0000FF);
-        QCOMPARE(m_box->palette().color(QPalette::Base), QColor(255, 0, 0));
-        // A system colour is the desktop's: index 5, the window background, is the palette's Base.
-        QVERIFY(settings.setColour(Key::TextAreaBackColor, -2147483643).ok());
-        QCOMPARE(m_box->backColor(),
-                 FormatState::colorNumber(QApplication::palette(m_box.get()).color(QPalette::Base)));
-        QVERIFY(settings.setColour(Key::TextAreaBackColor, 0x00FF00).ok());
-        QVERIFY(settings.setOn(Key::UseCustomTextColors, false).ok());
-        QCOMPARE(m_box->backColor(), own);
-        QCOMPARE(m_box->palette().color(QPalette::Base).rgb(), FormatState::colorFromNumber(own).rgb());
     }
 
     void handlerCanBeRunDirectly()

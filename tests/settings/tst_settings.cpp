@@ -2,7 +2,7 @@
 #include "settings/settings.h"
 
 #include "settings/settingsstore.h"
-#include "settings/systemcolours.h"
+#include "settings/colorvalue.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -135,11 +135,10 @@ private slots:
         QVERIFY(m_settings->setText(Key::TextAreaBackColor, stored).ok());
         const std::optional<int> number = m_settings->colour(Key::TextAreaBackColor);
         QVERIFY(number);
-        QCOMPARE(SystemColours::isSystemColour(*number), role >= 0);
+        QCOMPARE(ColorValue::isSystem(*number), role >= 0);
         const QColor expected = role >= 0 ? palette.color(QPalette::ColorRole(role)) : QColor(plain & 0xff, (plain >> 8) & 0xff, plain >> 16);
-        QCOMPARE(SystemColours::toColor(*number, palette), expected);
-        QCOMPARE(SystemColours::toPlainNumber(number, palette),
-                 std::optional<int>(expected.red() + expected.green() * 256 + expected.blue() * 65536));
+        QCOMPARE(ColorValue::toColor(*number, palette), expected);
+        QCOMPARE(ColorValue::resolved(*number, palette), ColorValue::fromColor(expected));
         // The reference itself is kept as written, for writing it back.
         QCOMPARE(*number, stored.toInt());
     }

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Navigation in the tree view: what a click, a key, a collapse or a right click does to the
 // selection and expansion, and which note the window is asked to show.
-#include "settings/settings.h"
-#include "settings/settingsstore.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -60,7 +57,6 @@ private slots:
     void keysReachTheWindow();
     void rightClick();
     void doubleClickAsksForEdit();
-    void followsSettings();
 };
 
 void TestNoteTreeView::clickExpandsAndAutoCollapses_data()
@@ -309,37 +305,6 @@ void TestNoteTreeView::doubleClickAsksForEdit()
     QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, f.at("k4"));
     QCOMPARE(requested.count(), 1);
     QCOMPARE(requested.at(0).at(0).value<CommandId>(), CommandId::EditNote);
-}
-
-// Auto-collapse and the tree font follow the settings while the program runs.
-void TestNoteTreeView::followsSettings()
-{
-    using Key = Settings::Key;
-    QTemporaryDir dir;
-    SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
-    Settings settings(store);
-    Fixture f;
-    const QFont own = f.view.font();
-    f.view.followSettings(settings);
-    QVERIFY(f.view.autoCollapse());
-    QCOMPARE(f.view.font(), own);
-
-    QVERIFY(settings.setText(Key::TreeFontName, QStringLiteral("DejaVu Serif")).ok());
-    QVERIFY(settings.setNumber(Key::TreeFontSize, 12).ok());
-    QCOMPARE(f.view.font().family(), QStringLiteral("DejaVu Serif"));
-    QCOMPARE(f.view.font().pointSizeF(), 12.0);
-    QVERIFY(settings.setNumber(Key::TreeFontSize, 17).ok()); // above 16: the view's own size
-    QCOMPARE(f.view.font().pointSizeF(), own.pointSizeF());
-    QVERIFY(settings.setText(Key::TreeFontName, QString()).ok());
-    QCOMPARE(f.view.font(), own);
-
-    QVERIFY(settings.setInteger(Key::AutoCollapse, 1).ok());
-    QVERIFY(!f.view.autoCollapse());
-    f.click("k1");
-    f.click("k4");
-    QVERIFY(f.view.isExpanded(f.node("k1"))); // the branch selected before stays open
-    QVERIFY(settings.setInteger(Key::AutoCollapse, 0).ok());
-    QVERIFY(f.view.autoCollapse());
 }
 
 QTEST_MAIN(TestNoteTreeView)
