@@ -11,7 +11,9 @@
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
 #include "export/rtftohtml.h"
+#include "storage/collection.h"
 #include "storage/recordstore.h"
+#include "tree/notetreemodel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "benchprompts.h"
 #include "benchtiming.h"
 
 namespace {
@@ -170,22 +173,24 @@ int main(int argc, char *argv[])
 
         // A real working copy with the note in record 1, shown by the controller in a box.
         const QString dbPath = dir.filePath(QStringLiteral("curdb-%1.tmp").arg(target));
-        auto store = RecordStore::create(dbPath);
-        if (!store) {
+        NoteTreeModel tree;
+        Collection collection(dbPath, tree);
+        if (!collection.open(QString(), false)) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(dbPath));
             return 1;
         }
-        RecordStore *records = store.value().get();
+        RecordStore *records = collection.records();
         records->write(1, rtf);
+        BenchPrompts prompts;
         RichTextBox box;
         box.resize(800, 600);
         box.setLinkDetection(true);
         box.show();
-        NoteEditorController controller(
-            box, [&] { return records; }, [] { return std::optional<int>(1); },
-            [] { return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt}; });
+        NoteEditorController controller(box, collection, prompts, [] {
+            return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt};
+        });
         const double showMs = medianMs([&] {
-            controller.showCurrentNote();
+            controller.showNote(1);
             // Settled: the whole document laid out and the window painted once.
             (void)box.document()->documentLayout()->documentSize();
             QCoreApplication::processEvents();

@@ -21,7 +21,7 @@
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
 #include "ui/auxiliarywindows.h"
-#include "ui/errorbox.h"
+#include "ui/dialogprompts.h"
 #include "ui/iconbutton.h"
 
 #include <QApplication>
@@ -51,12 +51,12 @@ Application::~Application()
     m_collectionCommands.reset();
     m_editor.reset();
     m_window.reset();
+    m_prompts.reset();
 }
 
 bool Application::start()
 {
-    m_startingUp = true;
-    m_closingDown = false;
+    m_phase.set(ProgramPhase::StartingUp);
     m_startedMinimized = true;
 
     m_store = std::make_unique<SettingsStore>(m_paths.settingsFile());
@@ -66,6 +66,7 @@ bool Application::start()
     m_collection = std::make_unique<Collection>(m_paths.workingCopyPath(), *m_tree);
 
     m_window = std::make_unique<MainWindow>(*m_tree, *m_settings);
+    m_prompts = std::make_unique<DialogPrompts>(m_window.get());
     m_textArea = new RichTextBox;
     m_window->setTextArea(m_textArea);
     if (!m_commandLine.startHidden)
@@ -74,7 +75,7 @@ bool Application::start()
     // A missing settings file is created with every default before anything is read.
     if (!FileUtil::fileExists(m_paths.settingsFile())) {
         if (auto r = m_settings->createDefaults(); !r)
-            ErrorBox::show(m_window.get(), QStringLiteral("Error while creating settings file!"), r.error());
+            m_prompts->showError(QStringLiteral("Error while creating settings file!"), r.error());
     }
     wire();
     m_window->restorePlacement();
@@ -88,7 +89,6 @@ bool Application::start()
     m_textArea->setLinkDetection(true);
 
     const QString path = m_commandLine.collectionPath();
-    m_collectionCommands->setStartingUp(true);
     bool opened = true;
     if (m_collectionCommands->offerLeftOverChanges())
         ; // the changes a crashed run left behind are open again
@@ -96,7 +96,6 @@ bool Application::start()
         opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
     else
         opened = m_collectionCommands->openCollection(QString());
-    m_collectionCommands->setStartingUp(false);
     if (!opened)
         return false;
 
@@ -116,7 +115,7 @@ bool Application::start()
         m_treeCommands->expandAll();
     m_handoff.startPolling();
     m_window->setPlacementTracking(true);
-    m_startingUp = false;
+    m_phase.set(ProgramPhase::Running);
     return true;
 }
 
@@ -129,8 +128,8 @@ void Application::wire()
     m_viewSettings = std::make_unique<ViewSettings>(*m_settings, *window->treeView(), *m_textArea);
 
     // Collection commands.
-    m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent,
-                                                                CollectionCommands::Ui::dialogs(window));
+    m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent, *m_prompts,
+                                                                m_phase);
     CollectionCommands *cc = m_collectionCommands.get();
     cc->bind(commands);
     commands.bind(CommandId::Exit, this, [this] {
@@ -144,52 +143,33 @@ void Application::wire()
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     });
 
-    // The note editor.
-    m_editor = std::make_unique<NoteEditorController>(
-        *m_textArea, [this] { return m_collection->records(); },
-        [this]() -> std::optional<int> {
-            const QModelIndex current = m_window->treeView()->currentIndex();
-            if (!current.isValid())
-                return std::nullopt;
-            return NoteTreeModel::uidFromKey(m_tree->key(current));
-        },
-        [this] { return m_viewSettings->noteDefaults(); });
-    connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
-    connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
-    });
+    // The note editor: writes through the collection; a failed write of the tree reaches the
+    // user through the same prompts.
+    m_editor = std::make_unique<NoteEditorController>(*m_textArea, *m_collection, *m_prompts,
+                                                      [this] { return m_viewSettings->noteDefaults(); });
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
+        m_prompts->showError(QStringLiteral("Unable to save the note tree."), error);
     });
 
     // Tree commands.
-    m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), *m_settings, window);
+    m_treeCommands =
+        std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), *m_settings, *m_prompts, window);
     TreeCommands *tc = m_treeCommands.get();
     tc->bind(commands);
     tc->setModalDialogCounter(&m_modalDialogs);
-    // "Create note from file" loads the file as rich text in a box of its own.
-    tc->setFileLoader([](const QString &path) -> Result<QByteArray> {
-        RichTextBox loader;
-        if (auto r = loader.loadFile(path); !r)
-            return r.error();
-        return loader.textRTF();
-    });
-    tc->setErrorHandler([this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Error while changing the note tree."), error);
-    });
     window->attachTreeCommands(*tc);
 
     // Export, import, Print & Export.
     m_exportCommands = std::make_unique<ExportCommands>(*m_textArea, *m_collection, *window->treeView(), *m_settings,
-                                                        m_paths.printExportFile(),
-                                                        ExportCommands::Ui::dialogs(window, *m_settings));
+                                                        m_paths.printExportFile(), *m_prompts,
+                                                        ExportCommands::Ui::dialogs());
     m_exportCommands->setModalDialogCounter(&m_modalDialogs);
     m_exportCommands->bind(commands);
 
-    connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
+    connect(window, &MainWindow::currentNoteChanged, this, [this](const QString &key) {
         // A large note takes a moment to show: the busy pointer says so.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_editor->showCurrentNote();
+        showNote(key);
         QApplication::restoreOverrideCursor();
     });
 
@@ -198,7 +178,7 @@ void Application::wire()
         const QModelIndex first = m_tree->firstRoot();
         if (first.isValid())
             m_window->treeView()->selectQuietly(first);
-        m_editor->showCurrentNote();
+        showNote(m_window->treeView()->currentKey());
         updateCaption();
     });
     connect(m_collection.get(), &Collection::pathChanged, this, &Application::updateCaption);
@@ -212,13 +192,14 @@ void Application::wire()
     // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
     // closing: opening another collection under them would pull the ground from under them.
     m_handoff.setPollGate([this] {
-        return !m_closingDown && !QApplication::activeModalWidget() && QApplication::mouseButtons() == Qt::NoButton;
+        return !m_phase.isClosingDown() && !QApplication::activeModalWidget()
+            && QApplication::mouseButtons() == Qt::NoButton;
     });
 
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
     // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
     connect(window, &MainWindow::minimized, this, [this] {
-        if (m_startingUp || m_closingDown || m_collection->isUntitled() || !m_collection->isChanged())
+        if (!m_phase.isRunning() || m_collection->isUntitled() || !m_collection->isChanged())
             return;
         if (m_settings->integer(Key::AutoSave) == 1)
             m_collectionCommands->save();
@@ -230,7 +211,7 @@ void Application::wire()
     m_alwaysOnTop->bind(commands);
     m_settingsCommands = std::make_unique<SettingsCommands>(*m_settings, *window, &m_modalDialogs);
     m_settingsCommands->bind(commands);
-    m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured());
+    m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured(), *m_prompts);
     m_helpCommands->bind(commands);
     m_auxiliaryWindows = std::make_unique<AuxiliaryWindows>(
         *window, &m_modalDialogs, SupportLinks::configured(), [window](const QString &tag) {
@@ -238,6 +219,11 @@ void Application::wire()
             return button ? button->icon() : QIcon();
         });
     m_auxiliaryWindows->bind(commands);
+}
+
+void Application::showNote(const QString &key)
+{
+    m_editor->showNote(key.isEmpty() ? std::nullopt : std::optional<int>(NoteTreeModel::uidFromKey(key)));
 }
 
 void Application::selectLastNote()
@@ -249,7 +235,7 @@ void Application::selectLastNote()
     if (!index.isValid())
         return;
     m_window->treeView()->selectQuietly(index);
-    m_editor->showCurrentNote();
+    showNote(key);
 }
 
 void Application::showMainWindow()
@@ -283,13 +269,11 @@ void Application::onCloseRequested()
 
 void Application::shutDown()
 {
-    if (m_closingDown)
+    if (m_phase.isClosingDown())
         return;
-    m_closingDown = true;
-    m_collectionCommands->setClosingDown(true);
+    m_phase.set(ProgramPhase::ClosingDown);
     if (!m_collectionCommands->askSaveChanges()) {
-        m_closingDown = false;
-        m_collectionCommands->setClosingDown(false);
+        m_phase.set(ProgramPhase::Running);
         return;
     }
     if (m_window->isMaximized())

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillmark-cli: converts a note file the way the program's own export does.
 //   quillmark-cli convert --to rtf|txt|html IN [-o OUT]
-// IN (RTF or plain text) is read by the rich-text box (LoadFile); the output is what Save As
-// RTF, Save As text or the HTML conversion write. Without -o the output goes to stdout.
+// IN (RTF or plain text) is read as the program reads a note file (NoteFile); the output is
+// what Export This Note writes as RTF or text, or the HTML conversion. Without -o the output
+// goes to stdout. The tool links the core library alone: no widgets are loaded.
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
 #include "app/cliexport.h"
-#include "editor/richtextbox.h"
+#include "editor/notefile.h"
+#include "export/exportfile.h"
 #include "export/rtftohtml.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -45,9 +47,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
-    QStringList args = QApplication::arguments().mid(1);
+    QStringList args = QGuiApplication::arguments().mid(1);
     if (!args.isEmpty() && args.first() == QLatin1String("export"))
         return CliExport::run(args.mid(1));
     if (args.isEmpty() || args.takeFirst() != QLatin1String("convert"))
@@ -73,17 +75,18 @@ int main(int argc, char *argv[])
             && to != QLatin1String("html")))
         return usage();
 
-    RichTextBox box;
-    const Result<void> loaded = box.loadFile(in);
+    const Result<QByteArray> loaded = NoteFile::read(in);
     if (!loaded)
         return fail(QStringLiteral("cannot read %1").arg(loaded.error().description));
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    NoteFile::fill(&document, *loaded);
 
     QByteArray data;
     if (to == QLatin1String("html"))
-        data = RtfToHtml::convert(box.document()).toUtf8();
+        data = RtfToHtml::convert(&document).toUtf8();
     else
-        data = box.fileContent(to == QLatin1String("txt") ? RichTextBox::TextFile
-                                                          : RichTextBox::RtfFile);
+        data = NoteFile::content(&document, to == QLatin1String("txt") ? NoteFile::Type::Text : NoteFile::Type::Rtf);
 
     if (out.isEmpty()) {
         QFile stdOut;
@@ -91,8 +94,9 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("cannot write to standard output"));
         return 0;
     }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    if (const Result<void> written = ExportFile::write(out, data); !written) {
+        const QString why = written.error().description;
+        return fail(why.left(1).toLower() + why.mid(1));
+    }
     return 0;
 }

@@ -8,10 +8,10 @@
 
 #include <QAction>
 
-HelpCommands::HelpCommands(QWidget &window, SupportLinks links, QObject *parent)
+HelpCommands::HelpCommands(QWidget &window, SupportLinks links, Prompts &prompts, QObject *parent)
     : QObject(parent), m_window(window), m_links(std::move(links)),
       m_openUrl(desktopUrlOpener()),
-      m_folders(HelpFiles::candidateFolders()), m_prompts(Prompts::boxes(&window))
+      m_folders(HelpFiles::candidateFolders()), m_prompts(prompts)
 {
 }
 

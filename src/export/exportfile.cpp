@@ -43,6 +43,13 @@ Result<void> write(const QString &path, const std::function<Result<void>(QIODevi
         file.cancelWriting();
         return filled;
     }
+    // Qt 6.4's commit() renames even when flushing its buffer failed (a full disk), so the
+    // flush is checked first; returning without commit() discards the new file.
+    if (!file.flush()) {
+        const Error error = fileError(file, path);
+        file.cancelWriting();
+        return error;
+    }
     if (!file.commit())
         return fileError(file, path);
     return {};

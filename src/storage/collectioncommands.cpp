@@ -6,64 +6,16 @@
 #include "settings/settings.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
-#include "ui/errorbox.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPointer>
-#include <QStandardPaths>
 
 using Key = Settings::Key;
 
-CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
-{
-    QPointer<QWidget> owner(parent);
-    const QString title = QStringLiteral("Quillmark");
-    Ui ui;
-    ui.warn = [owner, title](const QString &message) { QMessageBox::warning(owner, title, message); };
-    ui.inform = [owner, title](const QString &message) { QMessageBox::information(owner, title, message); };
-    ui.ask = [owner, title](const QString &message, bool withCancel) {
-        const auto buttons = withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                                        : QMessageBox::Yes | QMessageBox::No;
-        switch (QMessageBox::question(owner, title, message, buttons)) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        default:
-            return Answer::Cancel;
-        }
-    };
-    ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
-    ui.chooseFile = [owner](bool forSaving, const QString &folder, const QString &name) {
-        // Before any collection was saved or opened through a dialog, start in the documents.
-        const QString start = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
-        QFileDialog dialog(owner, forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection"),
-                           start);
-        dialog.setNameFilter(Filter);
-        dialog.selectFile(name);
-        if (forSaving) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            // The program asks its own question about replacing a file (after adding ".qmk" to a
-            // name typed without an extension).
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        } else {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::AnyFile);
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
-    return ui;
-}
-
-CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
-                                       QObject *parent)
-    : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_ui(std::move(ui))
+CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent,
+                                       Prompts &prompts, const ProgramPhase &phase, QObject *parent)
+    : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_prompts(prompts),
+      m_phase(phase)
 {
     // Automatic save after every change ("AutoSave" 2); an untitled collection is never saved
     // automatically.
@@ -104,20 +56,20 @@ bool CollectionCommands::openCollection(const QString &path)
             target = Collection::Untitled;
     }
     // While starting there is no previous collection to compact.
-    auto result = m_collection.open(target, !m_startingUp);
+    auto result = m_collection.open(target, !m_phase.isStartingUp());
     if (!result) {
         if (result.error().code == ErrorCode::FileInUse) {
             emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
             return false;
         }
-        m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+        m_prompts.showError(QStringLiteral("Error while opening database."), result.error());
         // Go on with a new collection; the file that failed is left as it is.
         if (auto fresh = m_collection.open(Collection::Untitled, false); !fresh) {
             if (fresh.error().code == ErrorCode::FileInUse) {
                 emit handOffRequested(QString());
                 return false;
             }
-            m_ui.showError(QStringLiteral("Error while opening database."), fresh.error());
+            m_prompts.showError(QStringLiteral("Error while opening database."), fresh.error());
             return false;
         }
     }
@@ -134,10 +86,10 @@ bool CollectionCommands::offerLeftOverChanges()
     const QString question = QStringLiteral("Quillmark was not closed properly last time. The unsaved changes to "
                                             "\"%1\" were kept. Do you want to restore them?")
                                  .arg(FileUtil::fileNameOf(*path));
-    if (m_ui.ask(question, false) != Answer::Yes)
+    if (!m_prompts.ask(question))
         return false;
     if (auto r = m_collection.recover(); !r) {
-        m_ui.showError(QStringLiteral("Error while opening database."), r.error());
+        m_prompts.showError(QStringLiteral("Error while opening database."), r.error());
         return false;
     }
     m_recent.add(m_collection.path());
@@ -150,18 +102,18 @@ bool CollectionCommands::askSaveChanges()
     if (!m_collection.isChanged())
         return true;
     const QString question = QStringLiteral("Current collection has been changed. Save changes?");
-    if (m_closingDown) {
-        switch (m_ui.ask(question, true)) {
-        case Answer::Yes:
+    if (m_phase.isClosingDown()) {
+        switch (m_prompts.askWithCancel(question)) {
+        case Prompts::Answer::Yes:
             return save();
-        case Answer::No:
+        case Prompts::Answer::No:
             return true;
-        case Answer::Cancel:
+        case Prompts::Answer::Cancel:
             return false;
         }
         return false;
     }
-    if (m_ui.ask(question, false) == Answer::Yes)
+    if (m_prompts.ask(question))
         save();
     return false;
 }
@@ -170,7 +122,7 @@ bool CollectionCommands::writeFailed(const Result<void> &result, const QString &
 {
     if (result)
         return false;
-    m_ui.showError(QStringLiteral("Unable to save database to %1!").arg(target), result.error());
+    m_prompts.showError(QStringLiteral("Unable to save database to %1!").arg(target), result.error());
     return true;
 }
 
@@ -185,14 +137,14 @@ bool CollectionCommands::saveAs()
 {
     QString path;
     while (true) {
-        path = m_ui.chooseFile(true, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
+        path = chooseFile(true);
         if (path.isEmpty())
             return false;
         path = withCollectionSuffix(path);
         if (!FileUtil::fileExists(path))
             break;
         // The old file is replaced only once the new one is complete.
-        if (m_ui.ask(QStringLiteral("Do you want to overwrite this file?"), false) == Answer::Yes)
+        if (m_prompts.ask(QStringLiteral("Do you want to overwrite this file?")))
             break;
     }
     if (writeFailed(m_collection.saveAs(path), path))
@@ -202,6 +154,17 @@ bool CollectionCommands::saveAs()
     if (!FileUtil::fileExists(m_settings.text(Key::DefaultDB)))
         m_settings.setText(Key::DefaultDB, path);
     return true;
+}
+
+QString CollectionCommands::chooseFile(bool forSaving)
+{
+    Prompts::FileRequest request;
+    request.mode = forSaving ? Prompts::FileRequest::Mode::Save : Prompts::FileRequest::Mode::Open;
+    request.title = forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection");
+    request.filters = {Filter};
+    request.folder = m_settings.text(Key::LastDBSaveDir);
+    request.name = m_settings.text(Key::LastDBSaveFile);
+    return m_prompts.chooseFile(request);
 }
 
 QString CollectionCommands::withCollectionSuffix(const QString &path)
@@ -226,7 +189,7 @@ void CollectionCommands::newCollection()
     // The collection open so far is not compacted: it is left as it was saved.
     auto result = m_collection.open(Collection::Untitled, false);
     if (!result) {
-        m_ui.showError(QStringLiteral("Error while opening database."), result.error());
+        m_prompts.showError(QStringLiteral("Error while opening database."), result.error());
         return;
     }
     m_recent.add(m_collection.path());
@@ -237,12 +200,12 @@ void CollectionCommands::openWithDialog()
 {
     QString path;
     while (true) {
-        path = m_ui.chooseFile(false, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
+        path = chooseFile(false);
         if (path.isEmpty())
             return;
         if (FileUtil::fileExists(path))
             break;
-        m_ui.warn(QStringLiteral("File does not exist!"));
+        m_prompts.warn(QStringLiteral("File does not exist!"));
     }
     // Unsaved changes are asked about once a file was chosen (cancelling the dialog asks
     // nothing), as New Collection does, instead of being dropped.
@@ -255,9 +218,9 @@ void CollectionCommands::setDefault()
 {
     if (FileUtil::fileExists(m_collection.path())) {
         m_settings.setText(Key::DefaultDB, m_collection.path());
-        m_ui.inform(QStringLiteral("This collection will be automatically opened at the next program startup."));
+        m_prompts.inform(QStringLiteral("This collection will be automatically opened at the next program startup."));
     } else {
-        m_ui.warn(QStringLiteral("Please save this collection first!"));
+        m_prompts.warn(QStringLiteral("Please save this collection first!"));
     }
 }
 
@@ -271,7 +234,7 @@ void CollectionCommands::openRecent(int slot)
         // Opening puts the path first in the list.
         openCollection(path);
     } else {
-        m_ui.showError(QStringLiteral("Sorry, this project was deleted."),
+        m_prompts.showError(QStringLiteral("Sorry, this project was deleted."),
                        Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)});
         emit m_recent.changed();
     }

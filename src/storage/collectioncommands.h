@@ -2,6 +2,8 @@
 #pragma once
 
 #include "common/error.h"
+#include "common/programphase.h"
+#include "common/prompts.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +14,6 @@ class Collection;
 class CommandRegistry;
 class RecentList;
 class Settings;
-class QWidget;
 
 // The collection commands of the File menu (New, Open, Save, Save As, Set Default, the recent
 // entries), the save question, and opening a collection with its failure handling.
@@ -20,41 +21,22 @@ class CollectionCommands : public QObject
 {
     Q_OBJECT
 public:
-    enum class Answer { Yes, No, Cancel };
-
-    // Everything that talks to the user; tests replace it. `chooseFile` returns "" when the
-    // user cancels.
-    struct Ui
-    {
-        std::function<void(const QString &message)> warn;
-        std::function<void(const QString &message)> inform;
-        std::function<Answer(const QString &message, bool withCancel)> ask;
-        std::function<void(const QString &message, const Error &error)> showError;
-        std::function<QString(bool forSaving, const QString &folder, const QString &name)> chooseFile;
-
-        // Message boxes and file dialogs over `parent`.
-        static Ui dialogs(QWidget *parent);
-    };
-
     static inline const QString Filter = QStringLiteral("Quillmark Database (*.qmk)");
 
     // The name Save As writes: `path` with ".qmk" added when its file name has no extension,
     // so that the file shows in the dialogs' filter; otherwise `path` as it is.
     static QString withCollectionSuffix(const QString &path);
 
-    CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
-                       QObject *parent = nullptr);
+    // Non-owning: everything passed must outlive the commands; `prompts` says everything to
+    // the user; `phase` is the application's (the previous collection is not compacted while
+    // starting up; the save question offers Cancel while closing down).
+    CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Prompts &prompts,
+                       const ProgramPhase &phase, QObject *parent = nullptr);
 
     // Binds New, Open, Save, Save As and Set Default, and the ten recent entries, whose
     // captions and enabled states follow the recent list from now on. Exit is the
     // application's.
     void bind(CommandRegistry &commands);
-
-    // Start-up and shutdown phases (the previous collection is not compacted while starting;
-    // the save question offers Cancel while closing).
-    void setStartingUp(bool on) { m_startingUp = on; }
-    void setClosingDown(bool on) { m_closingDown = on; }
-    bool isClosingDown() const { return m_closingDown; }
 
     // Opens `path` ("" = the default collection, or a new one when there is no valid default).
     // A collection that cannot be opened is reported with "Error while opening database." and
@@ -89,11 +71,12 @@ private:
     void showRecentList(CommandRegistry &commands);
     void rememberDialogFolder(const QString &path);
     bool writeFailed(const Result<void> &result, const QString &target);
+    // The collection open or save dialog.
+    QString chooseFile(bool forSaving);
 
     Collection &m_collection;
     Settings &m_settings;
     RecentList &m_recent;
-    Ui m_ui;
-    bool m_startingUp = false;
-    bool m_closingDown = false;
+    Prompts &m_prompts;
+    const ProgramPhase &m_phase;
 };

@@ -3,29 +3,28 @@
 
 #include "common/commandregistry.h"
 #include "common/modaldialogcounter.h"
+#include "editor/notefile.h"
 #include "export/notefilechooser.h"
 #include "settings/settings.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
-#include "tree/notefileloader.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 
 #include <QDateTime>
-#include <QtDebug>
 
 TreeCommands::TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, Settings &settings,
-                           QWidget *dialogParent)
+                           Prompts &prompts, QWidget *dialogParent)
     : QObject(dialogParent),
       m_collection(collection),
       m_tree(tree),
       m_view(view),
       m_settings(settings),
-      m_dialogParent(dialogParent)
+      m_dialogParent(dialogParent),
+      m_prompts(prompts)
 {
-    m_prompts = Prompts::boxes(dialogParent);
-    m_loader = &NoteFileLoader::loadAsRtf;
-    m_chooser = [this] { return NoteFileChooser(m_settings, m_dialogParent).choose(); };
+    m_loader = &NoteFile::readAsRtf;
+    m_chooser = [this] { return NoteFileChooser(m_settings, m_prompts).choose(); };
     m_runDialog = [](AddEditNoteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
     connect(&m_view, &NoteTreeView::noteDropped, this, &TreeCommands::dropNote);
 }
@@ -44,10 +43,7 @@ void TreeCommands::bind(CommandRegistry &commands)
 
 void TreeCommands::report(const Error &error)
 {
-    if (m_onError)
-        m_onError(error);
-    else
-        qWarning("Tree command failed: %d %s", error.code, qPrintable(error.description));
+    m_prompts.showError(QStringLiteral("Error while changing the note tree."), error);
 }
 
 bool TreeCommands::runDialog(AddEditNoteDialog &dialog)
@@ -57,7 +53,7 @@ bool TreeCommands::runDialog(AddEditNoteDialog &dialog)
 
 void TreeCommands::prepareDialog(AddEditNoteDialog &dialog)
 {
-    dialog.setPrompts(m_prompts);
+    dialog.setPrompts(&m_prompts);
     dialog.setFileChooser(m_chooser);
     dialog.setFileLoader(m_loader);
     dialog.setErrorHandler([this](const Error &error) { report(error); });

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "common/error.h"
+#include "common/prompts.h"
 #include "tree/addeditnotedialog.h"
-#include "ui/prompts.h"
 
 #include <QModelIndex>
 #include <QObject>
@@ -34,21 +34,20 @@ public:
     enum class Direction { Up, Down };
 
     // Non-owning: everything passed must outlive the commands. `settings` gives the default
-    // name of a new note and the folder of the note file chooser.
+    // name of a new note and the folder of the note file chooser; `prompts` says everything to
+    // the user (failures as "Error while changing the note tree."); the Add / Edit Note dialog
+    // opens over `dialogParent`.
     TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, Settings &settings,
-                 QWidget *dialogParent);
+                 Prompts &prompts, QWidget *dialogParent);
 
     // Binds the eight tree commands (Add Root / Child Note, Edit, Remove, Move Up / Down,
     // Expand / Collapse All).
     void bind(CommandRegistry &commands);
 
-    // Optional collaborators; defaults: message boxes over the dialog parent, the note file
-    // chooser over the dialog parent, NoteFileLoader::loadAsRtf, errors to the warning log, no
-    // counter.
-    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    // Optional collaborators; defaults: the note file chooser through the prompts,
+    // NoteFile::readAsRtf, no counter.
     void setFileChooser(AddEditNoteDialog::FileChooser chooser) { m_chooser = std::move(chooser); }
     void setFileLoader(AddEditNoteDialog::FileLoader loader) { m_loader = std::move(loader); }
-    void setErrorHandler(std::function<void(const Error &)> handler) { m_onError = std::move(handler); }
     void setModalDialogCounter(ModalDialogCounter *counter) { m_counter = counter; }
     // Runs the prepared dialog; true for OK. Default: exec(). Tests fill the dialog instead.
     void setDialogRunner(std::function<bool(AddEditNoteDialog &)> runner) { m_runDialog = std::move(runner); }
@@ -101,10 +100,9 @@ private:
     NoteTreeView &m_view;
     Settings &m_settings;
     QWidget *m_dialogParent;
-    Prompts m_prompts;
+    Prompts &m_prompts;
     AddEditNoteDialog::FileChooser m_chooser;
     AddEditNoteDialog::FileLoader m_loader;
-    std::function<void(const Error &)> m_onError;
     std::function<bool(AddEditNoteDialog &)> m_runDialog;
     ModalDialogCounter *m_counter = nullptr;
 

@@ -18,6 +18,8 @@
 #include "tree/treecommands.h"
 #include "ui/iconbutton.h"
 
+#include "scriptedprompts.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -57,16 +59,15 @@ struct Fixture
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
     RecentList recent{settings.settings};
     MainWindow window{tree, settings.settings};
-    TreeCommands commands{collection, tree, *window.treeView(), settings.settings, &window};
-    CollectionCommands collectionCommands{collection, settings.settings, recent, CollectionCommands::Ui()};
+    ScriptedPrompts prompts;
+    ProgramPhase phase;
+    TreeCommands commands{collection, tree, *window.treeView(), settings.settings, prompts, &window};
+    CollectionCommands collectionCommands{collection, settings.settings, recent, prompts, phase};
     QStringList shown;
 
     Fixture()
     {
-        Prompts prompts;
-        prompts.warn = [](const QString &) {};
-        prompts.ask = [](const QString &) { return true; };
-        commands.setPrompts(prompts);
+        prompts.otherwise = Prompts::Answer::Yes;
         {
             // The owners bind their commands as the application does; Exit is its own.
             CommandRegistry::Batch binding(window.commands());

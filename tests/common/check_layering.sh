@@ -52,4 +52,14 @@ breach "settings key outside settings/" \
          grep -qE "$pattern" <<<"$code" && echo "$hit"
        done)"
 
+# 4. Message boxes and file dialogs are built by the prompts implementation, or by a dialog or
+#    window that shows them over itself (a .cpp whose header declares a QDialog or QMainWindow).
+while IFS= read -r file; do
+  [ -n "$file" ] || continue
+  case $file in ui/dialogprompts.*) continue ;; esac
+  header=${file%.cpp}.h
+  [ -f "$header" ] && grep -qE 'public (QDialog|QMainWindow)' "$header" && continue
+  breach "message box or file dialog outside the prompts" "$(grep -nE 'QMessageBox|QFileDialog' "$file" | sed "s|^|$file:|")"
+done <<<"$(grep -rlE --include='*.h' --include='*.cpp' 'QMessageBox|QFileDialog' .  | sed 's|^\./||')"
+
 exit $status

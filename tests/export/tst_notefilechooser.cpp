@@ -5,6 +5,8 @@
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
+#include "scriptedprompts.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,23 +28,27 @@ private slots:
         QVERIFY(store.write(QStringLiteral("NoteLoad"), QStringLiteral("LastDir"), QStringLiteral("/start/")).ok());
         Settings settings(store);
 
-        QStringList answers{dir.filePath(QStringLiteral("gone.rtf")), existing, QString()};
-        QStringList folders, warnings;
-        NoteFileChooser chooser(settings);
-        chooser.setPicker([&](const QString &folder) {
-            folders << folder;
-            return answers.takeFirst();
-        });
-        chooser.setWarner([&](const QString &m) { warnings << m; });
+        ScriptedPrompts prompts;
+        prompts.files = QStringList{dir.filePath(QStringLiteral("gone.rtf")), existing, QString()};
+        const auto folders = [&] {
+            QStringList out;
+            for (const Prompts::FileRequest &r : std::as_const(prompts.requests))
+                out << r.folder;
+            return out;
+        };
+        NoteFileChooser chooser(settings, prompts);
 
         QCOMPARE(chooser.choose(), existing);
-        QCOMPARE(warnings, QStringList{"Specified file does not exist!"});
-        QCOMPARE(folders, (QStringList{"/start/", "/start/"}));
+        QCOMPARE(prompts.said, QStringList{"warn: Specified file does not exist!"});
+        QCOMPARE(folders(), (QStringList{"/start/", "/start/"}));
+        QCOMPARE(prompts.requests.first().mode, Prompts::FileRequest::Mode::Open);
+        QCOMPARE(prompts.requests.first().filters,
+                 (QStringList{"Rich Text and Text Files (*.rtf *.txt)", "All Files (*)"}));
         QCOMPARE(store.read(QStringLiteral("NoteLoad"), QStringLiteral("LastDir")), dir.path() + '/');
 
         // A cancel gives "nofile" and starts where the last file was found.
         QCOMPARE(chooser.choose(), NoteFileChooser::NoFile);
-        QCOMPARE(folders.last(), dir.path() + '/');
+        QCOMPARE(folders().last(), dir.path() + '/');
     }
 };
 

@@ -5,6 +5,7 @@
 #include "settings/colorvalue.h"
 
 #include <QFile>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>

@@ -9,12 +9,14 @@
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 
+#include "scriptedprompts.h"
+
 #include <QAction>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Answer = CollectionCommands::Answer;
+using Answer = Prompts::Answer;
 
 // A program folder with its settings, a collection and the commands, answering from scripts.
 struct Fixture
@@ -25,24 +27,17 @@ struct Fixture
     RecentList recent{settings};
     NoteTreeModel tree;
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
-    QStringList files;           // answers of the file dialog, in order ("" = cancel)
-    QList<Answer> answers;       // answers of questions, in order
-    QStringList said;            // every message shown, prefixed by its kind
+    ScriptedPrompts prompts;
+    ProgramPhase phase;
+    QStringList &files = prompts.files;  // answers of the file dialog, in order ("" = cancel)
+    QList<Answer> &answers = prompts.answers; // answers of questions, in order
+    QStringList &said = prompts.said;    // every message shown, prefixed by its kind
     std::unique_ptr<CollectionCommands> commands;
 
     Fixture()
     {
         settings.createDefaults();
-        CollectionCommands::Ui ui;
-        ui.warn = [this](const QString &m) { said << "warn: " + m; };
-        ui.inform = [this](const QString &m) { said << "inform: " + m; };
-        ui.ask = [this](const QString &m, bool withCancel) {
-            said << QStringLiteral("ask%1: ").arg(withCancel ? "3" : "2") + m;
-            return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
-        };
-        ui.showError = [this](const QString &m, const Error &e) { said << QStringLiteral("error %1: ").arg(e.code) + m; };
-        ui.chooseFile = [this](bool, const QString &, const QString &) { return files.isEmpty() ? QString() : files.takeFirst(); };
-        commands = std::make_unique<CollectionCommands>(collection, settings, recent, ui);
+        commands = std::make_unique<CollectionCommands>(collection, settings, recent, prompts, phase);
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
@@ -55,7 +50,7 @@ private slots:
     {
         Fixture f;
         f.settings.setText(Settings::Key::DefaultDB, f.path("gone.qmk"));
-        f.commands->setStartingUp(true);
+        f.phase.set(ProgramPhase::StartingUp);
         QVERIFY(f.commands->openCollection(QString()));
         QVERIFY(f.collection.isUntitled());
         QCOMPARE(f.tree.count(), 1);
@@ -96,7 +91,7 @@ private slots:
         f.files = QStringList{f.path("taken"), f.path("plain")};
         f.answers = {Answer::No};
         QVERIFY(f.commands->saveAs());
-        QCOMPARE(f.said, QStringList{"ask2: Do you want to overwrite this file?"});
+        QCOMPARE(f.said, QStringList{"ask: Do you want to overwrite this file?"});
         QCOMPARE(f.collection.path(), f.path("plain.qmk"));
         QVERIFY(QFileInfo::exists(f.path("plain.qmk")));
         QVERIFY(!QFileInfo::exists(f.path("plain")));
@@ -155,11 +150,11 @@ private slots:
         QVERIFY(f.commands->askSaveChanges()); // unchanged: no question
         QVERIFY(f.said.isEmpty());
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
-        f.commands->setClosingDown(closing);
+        f.phase.set(closing ? ProgramPhase::ClosingDown : ProgramPhase::Running);
         f.answers = {answer};
         QCOMPARE(f.commands->askSaveChanges(), result);
         QCOMPARE(f.said.size(), 1);
-        QCOMPARE(f.said.first(), QStringLiteral("ask%1: Current collection has been changed. Save changes?").arg(closing ? 3 : 2));
+        QCOMPARE(f.said.first(), (closing ? QStringLiteral("ask3: ") : QStringLiteral("ask: ")) + QStringLiteral("Current collection has been changed. Save changes?"));
         QCOMPARE(!f.collection.isChanged(), saved);
     }
 
@@ -168,7 +163,7 @@ private slots:
         Fixture f;
         QVERIFY(f.commands->openCollection(QString()));
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
-        f.commands->setClosingDown(true);
+        f.phase.set(ProgramPhase::ClosingDown);
         f.answers = {Answer::Yes};
         f.files = QStringList{QString()}; // Save As dialog cancelled
         QVERIFY(!f.commands->askSaveChanges());
@@ -194,7 +189,7 @@ private slots:
         f.answers = {Answer::Yes};
         f.files = QStringList{f.path("missing.qmk"), other};
         f.commands->openWithDialog();
-        QCOMPARE(f.said, (QStringList{"warn: File does not exist!", "ask2: Current collection has been changed. Save changes?"}));
+        QCOMPARE(f.said, (QStringList{"warn: File does not exist!", "ask: Current collection has been changed. Save changes?"}));
         QCOMPARE(f.collection.path(), other);
         // The answer Yes saved the first collection before the other one was opened.
         NoteTreeModel check;

@@ -14,6 +14,8 @@
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
 
+#include "scriptedprompts.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -32,24 +34,18 @@ struct Fixture
     NoteTreeView view;
     SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     Settings settings{store};
-    TreeCommands commands{collection, tree, view, settings, nullptr};
+    ScriptedPrompts prompts;
+    TreeCommands commands{collection, tree, view, settings, prompts, nullptr};
     CommandRegistry registry;
     std::unique_ptr<CommandStateTracker> tracker;
-    QStringList warnings;
-    QStringList questions;
-    bool answer = true;
+    QStringList warnings() const { return prompts.saidAs(QStringLiteral("warn")); }
+    QStringList questions() const { return prompts.saidAs(QStringLiteral("ask")); }
 
     Fixture()
     {
         view.setNoteModel(&tree);
         tracker = std::make_unique<CommandStateTracker>(registry, tree, view);
-        Prompts prompts;
-        prompts.warn = [this](const QString &m) { warnings << m; };
-        prompts.ask = [this](const QString &m) {
-            questions << m;
-            return answer;
-        };
-        commands.setPrompts(prompts);
+        prompts.otherwise = Prompts::Answer::Yes;
     }
 
     // What the command state was last decided from (it follows the tree and the selection).
@@ -204,12 +200,9 @@ void TestTreeCommands::addWithoutFreeNumberWarns()
     view.setNoteModel(&tree);
     SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
     Settings settings(store);
-    TreeCommands commands(unopened, tree, view, settings, nullptr);
-    QStringList warnings;
-    Prompts prompts;
-    prompts.warn = [&](const QString &m) { warnings << m; };
-    prompts.ask = [](const QString &) { return true; };
-    commands.setPrompts(prompts);
+    ScriptedPrompts prompts;
+    prompts.otherwise = Prompts::Answer::Yes;
+    TreeCommands commands(unopened, tree, view, settings, prompts, nullptr);
     bool dialogShown = false;
     commands.setDialogRunner([&](AddEditNoteDialog &) { return dialogShown = true; });
 
@@ -218,7 +211,7 @@ void TestTreeCommands::addWithoutFreeNumberWarns()
     commands.addRootNote();
     QCOMPARE(tree.count(), NoteTreeModel::MaxUid);
     QVERIFY(!dialogShown);
-    QCOMPARE(warnings, QStringList{TreeCommands::NoNumbersLeftMessage});
+    QCOMPARE(prompts.saidAs(QStringLiteral("warn")), QStringList{TreeCommands::NoNumbersLeftMessage});
     QVERIFY(!commands.addNote({}, QStringLiteral("x"), 1, std::nullopt).isValid());
 }
 
@@ -314,7 +307,7 @@ void TestTreeCommands::removeAsksAndDeletesSubtreeRecords()
     QSignalSpy show(&f.commands, &TreeCommands::showNoteRequested);
     f.commands.removeNote();
 
-    QCOMPARE(f.questions, QStringList{QStringLiteral("Do you really want to delete this note and all notes under it?")});
+    QCOMPARE(f.questions(), QStringList{QStringLiteral("Do you really want to delete this note and all notes under it?")});
     QCOMPARE(f.tree.count(), 1);
     for (const QString &key : {a, b, c, d})
         QVERIFY2(!f.record(NoteTreeModel::uidFromKey(key)).exists, qPrintable(key));
@@ -329,7 +322,7 @@ void TestTreeCommands::removeAsksAndDeletesSubtreeRecords()
     const QString leaf = f.add(QString(), QStringLiteral("Leaf"));
     f.view.selectQuietly(f.node(leaf));
     f.commands.removeNote();
-    QCOMPARE(f.questions.last(), QStringLiteral("Do you really want to delete this note?"));
+    QCOMPARE(f.questions().last(), QStringLiteral("Do you really want to delete this note?"));
     QCOMPARE(f.view.currentKey(), QStringLiteral("k1"));
     QVERIFY(!f.view.isExpanded(f.node(QStringLiteral("k1"))));
 }
@@ -340,7 +333,7 @@ void TestTreeCommands::removeAnsweredNoKeepsEverything()
     QVERIFY(f.open());
     const QString a = f.add(QString(), QStringLiteral("A"), "{\\rtf1 a}");
     f.view.selectQuietly(f.node(a));
-    f.answer = false;
+    f.prompts.otherwise = Prompts::Answer::No;
     QSignalSpy show(&f.commands, &TreeCommands::showNoteRequested);
     f.commands.removeNote();
     QCOMPARE(f.tree.count(), 2);
@@ -354,8 +347,8 @@ void TestTreeCommands::removeOnlyNoteIsRefused()
     QVERIFY(f.open());
     f.view.selectQuietly(f.node(QStringLiteral("k1")));
     f.commands.removeNote();
-    QCOMPARE(f.warnings, QStringList{QStringLiteral("The collection must contain at least one note.")});
-    QVERIFY(f.questions.isEmpty());
+    QCOMPARE(f.warnings(), QStringList{QStringLiteral("The collection must contain at least one note.")});
+    QVERIFY(f.questions().isEmpty());
     QCOMPARE(f.tree.count(), 1);
 
     // One root holding every other note may go: the tree is then empty.

@@ -9,6 +9,8 @@
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
 
+#include "scriptedprompts.h"
+
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,7 +31,8 @@ struct Fixture
     QWidget window;
     NoteTreeView *view = new NoteTreeView;
     QTextEdit *text = new QTextEdit;
-    TreeCommands commands{unopened, tree, *view, settings, &window};
+    ScriptedPrompts prompts;
+    TreeCommands commands{unopened, tree, *view, settings, prompts, &window};
 
     Fixture()
     {
