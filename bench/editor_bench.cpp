@@ -4,7 +4,7 @@
 // 1 MB note. Prints the median of several runs and its ratio to a baseline measured in the
 // same run (or to the time budget where there is no baseline).
 //
-//   editor_bench [--runs N] [--cli PATH] [--unrtf PATH]
+//   editor_bench [--runs N] [--cli PATH] [--unrtf PATH] [--save-note PATH]
 
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
@@ -151,6 +151,11 @@ int main(int argc, char *argv[])
             cli = args[i + 1];
         else if (args[i] == QLatin1String("--unrtf"))
             unrtf = args[i + 1];
+        else if (args[i] == QLatin1String("--save-note")) {
+            // Writes the generated 1 MB note (the converter lines' input) for profiling, and ends.
+            QFile out(args[i + 1]);
+            return out.open(QIODevice::WriteOnly) && out.write(makeNote(1000 * 1000)) > 0 ? 0 : 1;
+        }
     }
 
     QTemporaryDir dir;

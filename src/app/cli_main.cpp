@@ -7,8 +7,8 @@
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
 #include "app/cliexport.h"
+#include "common/fileutil.h"
 #include "editor/notefile.h"
-#include "export/exportfile.h"
 #include "export/rtftohtml.h"
 
 #include <QFile>
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("cannot write to standard output"));
         return 0;
     }
-    if (const Result<void> written = ExportFile::write(out, data); !written) {
+    if (const Result<void> written = FileUtil::writeFileAtomically(out, data); !written) {
         const QString why = written.error().description;
         return fail(why.left(1).toLower() + why.mid(1));
     }

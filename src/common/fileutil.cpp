@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -133,6 +134,63 @@ Result<void> copyFileInChunks(const QString &source, const QString &destination,
     }
     syncDirectory(QFileInfo(destination).absolutePath());
     return {};
+}
+
+namespace {
+
+Error writeError(const QFileDevice &file, const QString &path)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    int code = ErrorCode::FileIo;
+    if (!folder.isDir())
+        code = ErrorCode::FileNotFound;
+    else if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+        code = ErrorCode::PermissionDenied;
+    return Error{code, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+}
+
+} // namespace
+
+Result<void> writeFileAtomically(const QString &path, const std::function<Result<void>(QIODevice &out)> &fill)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile direct(path);
+        if (!direct.open(QIODevice::WriteOnly))
+            return writeError(direct, path);
+        if (auto filled = fill(direct); !filled)
+            return filled;
+        if (!direct.flush())
+            return writeError(direct, path);
+        return {};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(file, path);
+    if (auto filled = fill(file); !filled) {
+        file.cancelWriting();
+        return filled;
+    }
+    // Qt 6.4's commit() renames even when flushing its buffer failed (a full disk), so the
+    // flush is checked first; returning without commit() discards the new file.
+    if (!file.flush()) {
+        const Error error = writeError(file, path);
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return writeError(file, path);
+    return {};
+}
+
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    return writeFileAtomically(path, [&](QIODevice &out) -> Result<void> {
+        if (out.write(bytes) != bytes.size())
+            return Error{ErrorCode::FileIo, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString())};
+        return {};
+    });
 }
 
 } // namespace FileUtil

@@ -7,7 +7,6 @@
 #include "editor/notefile.h"
 #include "editor/richtextbox.h"
 #include "export/documentprint.h"
-#include "export/exportfile.h"
 #include "export/notefilechooser.h"
 #include "export/noteexportformat.h"
 #include "export/printexportdialog.h"
@@ -135,7 +134,7 @@ void ExportCommands::exportNote()
     case Format::Text: bytes = NoteFile::content(m_box.document(), NoteFile::Type::Text); break;
     case Format::Html: bytes = NoteExportFormat::htmlFile(RtfToHtml::convert(m_box.document())); break;
     }
-    if (const Result<void> written = ExportFile::write(path, bytes); !written) {
+    if (const Result<void> written = FileUtil::writeFileAtomically(path, bytes); !written) {
         m_prompts.showError(QStringLiteral("Error happened while saving file!"), written.error());
         return;
     }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingsstore.h"
 
+#include "common/fileutil.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -252,15 +253,8 @@ Result<void> SettingsStore::writeAll(const QList<Entry> &entries)
         applyEntry(data, e);
 
     if (data != *loaded || !QFile::exists(m_iniPath)) {
-        QSaveFile file(m_iniPath);
-        if (!file.open(QIODevice::WriteOnly))
-            return Error{ErrorCode::PermissionDenied,
-                         QStringLiteral("Cannot write %1: %2").arg(m_iniPath, file.errorString())};
-        // Qt 6.4's commit() renames even when flushing its buffer failed (disk full), so the
-        // flush is checked first; returning without commit() discards the new file.
-        if (file.write(data) != data.size() || !file.flush() || !file.commit())
-            return Error{ErrorCode::FileIo,
-                         QStringLiteral("Cannot write %1: %2").arg(m_iniPath, file.errorString())};
+        if (Result<void> written = FileUtil::writeFileAtomically(m_iniPath, data); !written)
+            return written;
     }
     for (const Entry &e : entries)
         emit changed(e.section, e.key);
