@@ -5,10 +5,10 @@ set -euo pipefail
 
 BUILD_PKGS=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev
-  libsqlite3-dev famfamfam-silk tango-icon-theme librsvg2-bin)
-RUN_PKGS=(fonts-dejavu-core shared-mime-info desktop-file-utils xdg-utils)
+  libsqlite3-dev famfamfam-silk tango-icon-theme librsvg2-bin dpkg-dev file)
+RUN_PKGS=(fonts-dejavu-core shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl qt6-qpa-plugins)
 TEST_PKGS=(xvfb xauth openbox tint2 xdotool x11-utils imagemagick sqlite3
-  unrtf pandoc abiword poppler-utils libreoffice-writer-nogui clang libclang-rt-14-dev time e2fsprogs)
+  libsm-dev unrtf pandoc abiword poppler-utils libreoffice-writer-nogui clang libclang-rt-14-dev time e2fsprogs)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi

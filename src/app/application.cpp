@@ -7,6 +7,8 @@
 #include "common/commandregistry.h"
 #include "common/fileutil.h"
 #include "desktop/alwaysontop.h"
+#include "desktop/desktopintegration.h"
+#include "desktop/globalhotkey.h"
 #include "desktop/helpcommands.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
@@ -30,6 +32,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+#include <unistd.h>
+
 using Key = Settings::Key;
 
 Application::Application(const AppPaths &paths, const CommandLine &commandLine, InstanceHandoff &handoff,
@@ -47,6 +52,7 @@ Application::~Application()
     m_settingsCommands.reset();
     m_alwaysOnTop.reset();
     m_viewSettings.reset();
+    m_desktop.reset();
     m_treeCommands.reset();
     m_collectionCommands.reset();
     m_editor.reset();
@@ -84,6 +90,7 @@ bool Application::start()
     m_alwaysOnTop->setEnabled(m_settings->isOn(Key::AlwaysOnTop));
     // Tree font, auto-collapse and the text area's background; they follow later changes too.
     m_viewSettings->applyAll();
+    m_desktop->applySettings();
 
     m_recent->load();
     m_textArea->setLinkDetection(true);
@@ -99,20 +106,17 @@ bool Application::start()
     if (!opened)
         return false;
 
-    if (!m_startedMinimized) {
-        m_window->show();
-    } else {
-        // Hidden start: with no tray to bring it back, the window waits minimised on the taskbar.
-        m_window->showMinimized();
-    }
+    m_desktop->showAtStart(m_startedMinimized);
 
     // The caret goes behind the first line break, or to the end of a single-line note.
     const int lineBreak = m_textArea->text().indexOf(QStringLiteral("\r\n"));
     m_textArea->setSelStart(lineBreak >= 0 ? lineBreak + 1 : m_textArea->text().size());
 
     selectLastNote();
+    m_desktop->registerFileType();
     if (m_settings->isOn(Key::ExpandTreeOnStartup))
         m_treeCommands->expandAll();
+    m_desktop->addTrayIcon();
     m_handoff.startPolling();
     m_window->setPlacementTracking(true);
     m_phase.set(ProgramPhase::Running);
@@ -196,13 +200,23 @@ void Application::wire()
             && QApplication::mouseButtons() == Qt::NoButton;
     });
 
+    // The tray, the minimise modes, the hotkey, autostart, the file type and the session end.
+    m_desktop = std::make_unique<DesktopIntegration>(*window, *m_settings, m_modalDialogs);
+    m_desktop->bind(commands);
+    m_desktop->setFirstShowAfterHiddenStart([this] { m_window->restoreMaximisedAfterTray(); });
+    connect(m_desktop.get(), &DesktopIntegration::exitRequested, this, &Application::shutDown);
+    connect(m_desktop.get(), &DesktopIntegration::commitDataRequested, this, &Application::keepDataForSessionEnd);
+    connect(m_desktop.get(), &DesktopIntegration::sessionEnding, this, &Application::endSession);
+
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
-    // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
+    connect(window, &MainWindow::minimizeRequested, m_desktop.get(), &DesktopIntegration::minimizeWindow);
     connect(window, &MainWindow::minimized, this, [this] {
-        if (!m_phase.isRunning() || m_collection->isUntitled() || !m_collection->isChanged())
+        if (!m_phase.isRunning())
             return;
-        if (m_settings->integer(Key::AutoSave) == 1)
+        // "AutoSave" 1: a changed, saved collection is saved when the window is minimised.
+        if (!m_collection->isUntitled() && m_collection->isChanged() && m_settings->integer(Key::AutoSave) == 1)
             m_collectionCommands->save();
+        m_desktop->windowMinimized();
     });
     connect(window, &MainWindow::exitRequested, this, &Application::shutDown);
 
@@ -211,6 +225,8 @@ void Application::wire()
     m_alwaysOnTop->bind(commands);
     m_settingsCommands = std::make_unique<SettingsCommands>(*m_settings, *window, &m_modalDialogs);
     m_settingsCommands->bind(commands);
+    // The General page says so when the hotkey cannot work here.
+    m_settingsCommands->setHotkeyAvailability([this] { return m_desktop->hotkey().isAvailable(); });
     m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured(), *m_prompts);
     m_helpCommands->bind(commands);
     m_auxiliaryWindows = std::make_unique<AuxiliaryWindows>(
@@ -240,10 +256,7 @@ void Application::selectLastNote()
 
 void Application::showMainWindow()
 {
-    m_window->show();
-    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_window->raise();
-    m_window->activateWindow();
+    m_desktop->showMainWindow();
 }
 
 void Application::updateCaption()
@@ -264,7 +277,7 @@ void Application::onCloseRequested()
     // The close button keeps the program running: the window is minimised, and the text
     // area's content reaches its record as an edit would.
     m_editor->handleChange();
-    m_window->showMinimized();
+    m_desktop->minimizeWindow();
 }
 
 void Application::shutDown()
@@ -272,8 +285,10 @@ void Application::shutDown()
     if (m_phase.isClosingDown())
         return;
     m_phase.set(ProgramPhase::ClosingDown);
+    m_desktop->beginClosing();
     if (!m_collectionCommands->askSaveChanges()) {
         m_phase.set(ProgramPhase::Running);
+        m_desktop->endClosing();
         return;
     }
     if (m_window->isMaximized())
@@ -288,9 +303,9 @@ void Application::shutDown()
     m_window->hide();
 
     m_handoff.stopPolling();
-    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop->isEnabled());
-    const QModelIndex current = m_window->treeView()->currentIndex();
-    m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
+    m_desktop->removeTrayIcon();
+    m_desktop->removeHotkey();
+    storeExitSettings();
 
     // What the text area shows reaches its record as an edit would, then the working copy is
     // closed, the collection file compacted and the working copy deleted.
@@ -298,5 +313,44 @@ void Application::shutDown()
     m_window->setClosingAllowed(true);
     m_window->close();
     m_collection->close();
+    QCoreApplication::exit(0);
+}
+
+void Application::storeExitSettings()
+{
+    m_settings->setOn(Key::AlwaysOnTop, m_alwaysOnTop->isEnabled());
+    const QModelIndex current = m_window->treeView()->currentIndex();
+    m_settings->setText(Key::LastSelectedNote, current.isValid() ? m_tree->key(current) : QStringLiteral("0"));
+}
+
+void Application::keepDataForSessionEnd()
+{
+    if (!m_collection->isOpen())
+        return; // still starting: nothing of this run to keep yet
+    m_editor->handleChange();
+    const int autoSave = m_settings->integer(Key::AutoSave);
+    // Saved without a word: a failure leaves the changes in the working copy, which the next
+    // start offers back.
+    if ((autoSave == 1 || autoSave == 2) && m_collection->isChanged() && !m_collection->isUntitled())
+        m_collection->save();
+    storeExitSettings();
+}
+
+void Application::endSession()
+{
+    m_phase.set(ProgramPhase::ClosingDown);
+    m_desktop->beginClosing();
+    keepDataForSessionEnd();
+    m_handoff.stopPolling();
+    m_desktop->removeTrayIcon();
+    m_desktop->removeHotkey();
+    m_collection->closeForSessionEnd();
+    if (QApplication::activeModalWidget()) {
+        // A dialog's own event loop runs: whatever would go on behind it must not ask
+        // anything any more. Everything is kept; end here.
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    m_window->setClosingAllowed(true);
     QCoreApplication::exit(0);
 }

@@ -14,6 +14,7 @@ class AlwaysOnTop;
 class AuxiliaryWindows;
 class Collection;
 class CollectionCommands;
+class DesktopIntegration;
 class DialogPrompts;
 class ExportCommands;
 class HelpCommands;
@@ -52,6 +53,8 @@ public:
 
     MainWindow &window() { return *m_window; }
     Collection &collection() { return *m_collection; }
+    // The tray, the hotkey and the rest of the program's desktop integration.
+    DesktopIntegration &desktop() { return *m_desktop; }
 
 private:
     void wire();
@@ -61,6 +64,13 @@ private:
     void showMainWindow();
     void updateCaption();
     void onCloseRequested();
+    void storeExitSettings();
+    // The session manager asks to keep the data: the text area's content reaches its record,
+    // and with auto-save on a changed collection is saved. Nothing is asked.
+    void keepDataForSessionEnd();
+    // The session ends the program: the data is kept as above, and what is still unsaved stays
+    // in the working copy for the restore offer of the next start. Ends the program.
+    void endSession();
 
     AppPaths m_paths;
     CommandLine m_commandLine;
@@ -79,6 +89,7 @@ private:
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<DesktopIntegration> m_desktop;
     std::unique_ptr<ExportCommands> m_exportCommands;
     std::unique_ptr<ViewSettings> m_viewSettings;
     std::unique_ptr<AlwaysOnTop> m_alwaysOnTop;

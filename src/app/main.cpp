@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QIcon>
 #include <QTextStream>
 #include <QTimer>
 
@@ -56,6 +57,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Matches the desktop entry, so the desktop shows the entry's name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    QIcon appIcon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        appIcon.addFile(QStringLiteral(":/icons/app/%1x%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(appIcon);
     // Collections and settings name "Trebuchet MS"; where it is missing, a sans-serif stands in.
     QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 

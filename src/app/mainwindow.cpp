@@ -66,7 +66,7 @@ MainWindow::MainWindow(NoteTreeModel &tree, Settings &settings, QWidget *parent)
     });
 
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::showMinimized);
+    connect(esc, &QShortcut::activated, this, &MainWindow::minimizeRequested);
     auto *altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &MainWindow::exitRequested);
 

@@ -25,7 +25,8 @@ class TreeCommands;
 // states follow the tree and the text area by themselves (commandState()).
 //
 // The close button does not close the window: it emits closeRequested and the application
-// decides (minimise or exit). Esc minimises; Alt+F4 seen by the window emits exitRequested.
+// decides (minimise or exit). Esc emits minimizeRequested; Alt+F4 seen by the window emits
+// exitRequested.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -85,6 +86,8 @@ signals:
     void currentNoteChanged(const QString &key);
     void closeRequested();
     void exitRequested();
+    // Esc: the window is to be minimised (to the tray or the taskbar, as the settings say).
+    void minimizeRequested();
     void minimized();
 
 protected:

@@ -66,6 +66,10 @@ bool AlwaysOnTop::isOtherWindow(const QWidget *widget) const
 {
     if (widget == &m_window || !widget->isWindow())
         return false;
+    // A window the window manager never sees (the tray icon, embedded in the panel) covers
+    // nothing and does not step the main window out.
+    if (widget->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Dialog || type == Qt::Window || type == Qt::Sheet;
 }

@@ -300,3 +300,14 @@ Result<void> Collection::close()
     QFile::remove(sourceNotePath());
     return compacted ? removed : compacted;
 }
+
+Result<void> Collection::closeForSessionEnd()
+{
+    const bool wasOpen = m_store != nullptr;
+    m_store.reset();
+    if (!wasOpen || m_changed)
+        return {};
+    Result<void> removed = RecordStore::removeDatabaseFiles(m_workingCopyPath);
+    QFile::remove(sourceNotePath());
+    return removed;
+}

@@ -57,6 +57,12 @@ public:
     // Closes the working copy, compacts the collection file and deletes the working copy
     // (the end of a session).
     Result<void> close();
+    // The end of a session the desktop ends (log-out): closes the working copy without the
+    // compaction of close(). Unsaved changes stay in it, with the note that names their
+    // collection, for the restore offer of the next start; without changes it is deleted.
+    // Nothing is deleted when no collection is open (a left-over working copy waiting for
+    // that offer stays).
+    Result<void> closeForSessionEnd();
 
     // A working copy left with unsaved changes by a copy of the program that did not end
     // normally (a crash, a killed session): the collection path it belonged to ("(untitled)"

@@ -167,20 +167,34 @@ inline QString windowTitle(const QString &window)
     return xdotool({QStringLiteral("getwindowname"), window});
 }
 
-// The visible (or all) windows of process `pid` whose title matches the regular expression
-// `title`. xdotool's own name filter also matches the window class, so titles are checked here.
-inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true)
+// True for the program's icon in the system tray: Qt gives it the program's name as title
+// (like the message boxes) and an override type that no other window of the program has.
+inline bool isTrayIcon(const QString &window)
 {
-    // --all: the process and the name must both match (xdotool's default takes either).
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().contains("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE, _NET_WM_WINDOW_TYPE_NORMAL");
+}
+
+// The visible (or all) windows of process `pid` whose title matches the regular expression
+// `title`; the tray icon only when `trayIcon` is set, and then nothing else. xdotool's own name
+// filter also matches the window class, so titles are checked here.
+inline QStringList windows(qint64 pid, const QString &title, bool onlyVisible = true, bool trayIcon = false)
+{
+    // --all: the process and the class must both match (xdotool's default takes either). The
+    // title is checked below through _NET_WM_NAME: xdotool's --name reads WM_NAME, which Qt
+    // leaves empty under a UTF-8 locale for a window that shows the program's name as its title
+    // (the tray icon).
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
-                          QString::number(pid), QStringLiteral("--name"), title};
+                          QString::number(pid), QStringLiteral("--classname"), QStringLiteral(".")};
     if (onlyVisible)
         arguments.insert(1, QStringLiteral("--onlyvisible"));
     const QString out = xdotool(arguments);
     QStringList found;
     const QRegularExpression pattern(title);
     for (const QString &window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (pattern.match(windowTitle(window)).hasMatch())
+        if (pattern.match(windowTitle(window)).hasMatch() && isTrayIcon(window) == trayIcon)
             found << window;
     }
     return found;

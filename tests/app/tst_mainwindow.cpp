@@ -415,13 +415,15 @@ void TestMainWindow::closeEscAndAltF4()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QSignalSpy close(&f.window, &MainWindow::closeRequested);
     QSignalSpy exit(&f.window, &MainWindow::exitRequested);
+    QSignalSpy minimize(&f.window, &MainWindow::minimizeRequested);
     QVERIFY(!f.window.close());
     QCOMPARE(close.count(), 1);
     QVERIFY(f.window.isVisible());
     QTest::keyClick(f.view(), Qt::Key_F4, Qt::AltModifier);
     QCOMPARE(exit.count(), 1);
+    // Esc asks for the window to be minimised; where it goes is the application's choice.
     QTest::keyClick(f.view(), Qt::Key_Escape);
-    QTRY_VERIFY(f.window.isMinimized());
+    QCOMPARE(minimize.count(), 1);
     f.window.setClosingAllowed(true);
     QVERIFY(f.window.close());
 }

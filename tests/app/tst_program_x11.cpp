@@ -281,10 +281,10 @@ private slots:
             // no window is shown.
             QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("DefaultDB"), first));
             running = home.start({QStringLiteral("please"), QStringLiteral("start"), QStringLiteral("MINIMIZED")});
-            QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), MainTitle, false).isEmpty(), 15000);
-            window = windows(running->processId(), MainTitle, false).constFirst();
+            // Only the tray icon shows that it runs.
+            QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), QStringLiteral("^Quillmark$"), true, true).isEmpty(), 15000);
             QTest::qWait(300); // time in which a wrongly shown window would be mapped
-            QVERIFY(windows(running->processId(), MainTitle).isEmpty());
+            QVERIFY(windows(running->processId(), MainTitle, false).isEmpty());
         } else {
             running = home.start({first});
             window = waitForWindow(running->processId(), MainTitle);
@@ -296,6 +296,8 @@ private slots:
         QProcess *again = home.start({});
         QVERIFY(again->waitForFinished(10000));
         QCOMPARE(again->exitCode(), 0);
+        if (window.isEmpty())
+            window = waitForWindow(running->processId(), MainTitle, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 3000);
         QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - First.qmk"));

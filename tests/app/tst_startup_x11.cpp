@@ -64,11 +64,14 @@ private slots:
         QProcess *p = home.start(arguments, false, files.path());
         const QString title = QStringLiteral("Quillmark - ") + opened;
         if (hidden) {
-            QTRY_VERIFY_WITH_TIMEOUT(!windows(p->processId(), MainTitle, false).isEmpty(), 15000);
-            const QString window = windows(p->processId(), MainTitle, false).constFirst();
-            QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), title, 5000);
+            // Only the tray icon shows that it runs; the hotkey brings the window.
+            QTRY_VERIFY_WITH_TIMEOUT(!windows(p->processId(), QStringLiteral("^Quillmark$"), true, true).isEmpty(), 15000);
             QTest::qWait(300); // time in which a wrongly shown window would be mapped
-            QVERIFY(windows(p->processId(), MainTitle).isEmpty());
+            QVERIFY(windows(p->processId(), MainTitle, false).isEmpty());
+            QVERIFY(runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")}));
+            const QString window = waitForWindow(p->processId(), MainTitle);
+            QVERIFY2(!window.isEmpty(), "the hotkey did not bring the window");
+            QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), title, 5000);
         } else {
             const QString window = waitForWindow(p->processId(), MainTitle);
             QVERIFY2(!window.isEmpty(), "no main window");

@@ -45,6 +45,12 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // Large enough to need more than one write (and more than Qt's buffer) of any writer.
 QByteArray bigText()
 {
@@ -75,11 +81,7 @@ private slots:
         QFETCH(QString, writer);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("settings.ini"));
-        {
-            QFile f(target);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(OldContent);
-        }
+        QVERIFY(writeFile(target, OldContent));
         const QByteArray big = bigText();
         SettingsStore store(target);
         Settings settings(store);
@@ -149,17 +151,9 @@ private slots:
         QFETCH(QStringList, args);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("out.txt"));
-        {
-            QFile f(target);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(OldContent);
-        }
+        QVERIFY(writeFile(target, OldContent));
         const QString input = dir.filePath(QStringLiteral("in.txt")); // written before the limit
-        {
-            QFile f(input);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bigText());
-        }
+        QVERIFY(writeFile(input, bigText()));
         args << input << QStringLiteral("-o");
         // The shell ignores SIGXFSZ and limits files to 1 KB; both carry over to the tool.
         QProcess p;

@@ -35,7 +35,8 @@ QString idOf(const QWidget &w)
 
 // Opens a menu of `window` (of process `pid`) with `menuKey` and, once the menu is up, chooses
 // its item with `itemKey`. A menu is a popup window of the process whose title (only in
-// _NET_WM_NAME, which xdotool's name search does not read) is the program's name.
+// _NET_WM_NAME, which xdotool's name search does not read) is the program's name; the tray icon
+// has that title too and does not count.
 bool chooseMenuItem(qint64 pid, const QString &window, const QString &menuKey, const QString &itemKey)
 {
     if (!sendKeys(window, {menuKey}))
@@ -44,7 +45,7 @@ bool chooseMenuItem(qint64 pid, const QString &window, const QString &menuKey, c
         const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                        QStringLiteral("--pid"), QString::number(pid)});
         for (const QString &w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (windowTitle(w) == QLatin1String("Quillmark"))
+            if (windowTitle(w) == QLatin1String("Quillmark") && !isTrayIcon(w))
                 return true;
         }
         return false;
