@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editor benchmarks: RTF read and write, the keystroke path into a real SQLite working copy,
-// showing a note, the HTML conversion, and quillmark-cli against unrtf, for a 100 KB and a
-// 1 MB note. Prints the median of several runs and its ratio to a baseline measured in the
+// showing a note, the HTML conversion, the editing commands (Bold over the whole note, the
+// format state of a whole-note selection, one Undo, Replace All), and quillmark-cli against
+// unrtf, for a 100 KB and a 1 MB note. Prints the median of several runs and its ratio to a baseline measured in the
 // same run (or to the time budget where there is no baseline).
 //
 //   editor_bench [--runs N] [--cli PATH] [--unrtf PATH] [--save-note PATH]
 
+#include "app/commandstate.h"
+#include "common/commandregistry.h"
+#include "editor/editorcommands.h"
+#include "editor/formatcommands.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
+#include "editor/undocontroller.h"
 #include "export/rtftohtml.h"
+#include "search/findcommands.h"
+#include "search/findreplacedialog.h"
+#include "search/textsearch.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
 #include "tree/notetreemodel.h"
@@ -18,13 +27,17 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QAction>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,6 +126,28 @@ QByteArray makeNote(int targetBytes)
     addParagraphs(doc, 20, rng);
     const double perParagraph = RtfWriter::write(&doc).size() / 20.0;
     addParagraphs(doc, int(targetBytes / perParagraph) - 20, rng);
+    return RtfWriter::write(&doc);
+}
+
+// The note with `word` put in `times` times, behind blanks spread evenly over its text.
+QByteArray withWord(const QByteArray &rtf, const QString &word, int times)
+{
+    QTextDocument doc;
+    RtfReader::read(rtf, &doc);
+    const QString text = doc.toRawText();
+    QList<int> blanks;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' '))
+            blanks << i + 1;
+    }
+    const double step = double(blanks.size()) / times;
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (int k = times - 1; k >= 0; --k) {
+        c.setPosition(blanks.at(int(k * step)));
+        c.insertText(word);
+    }
+    c.endEditBlock();
     return RtfWriter::write(&doc);
 }
 
@@ -227,6 +262,98 @@ int main(int argc, char *argv[])
                target < 500000 ? 10 : 60);
         const double rtfOnlyMs = medianMs([&] { (void)box.textRTF(); });
         report("  of which TextRTF write", size, rtfOnlyMs, "keystroke path", keyMs);
+
+        // The editing commands on the shown note, as the program binds them.
+        {
+            QWidget window;
+            CommandRegistry commands;
+            QTreeView treeView;
+            treeView.setModel(&tree);
+            CommandStateTracker state(commands, tree, treeView);
+            state.setTextArea(&box);
+            EditorCommands editor(box, &window);
+            editor.bind(commands);
+            FindCommands find(box, &window);
+            find.bind(commands);
+            state.follow(editor);
+            state.follow(find);
+            QStringList messages;
+            struct : BenchPrompts
+            {
+                QStringList *said = nullptr;
+                void inform(const QString &m) override { *said << m; }
+            } quiet;
+            quiet.said = &messages;
+            find.setPrompts(&quiet);
+            int writes = 0;
+            QObject::connect(&controller, &NoteEditorController::recordChanged, &window, [&] { ++writes; });
+            controller.showNote(1);
+            QCoreApplication::processEvents();
+            QAction *bold = commands.action(CommandId::Bold);
+            box.selectAll();
+            const double boldMs = medianMs([&] {
+                bold->trigger();
+                QCoreApplication::processEvents();
+            });
+            report("Bold, whole note (+ record, undo)", size, boldMs, "budget: 300 ms", 300);
+            // All bold now: the format walk cannot stop early for Bold.
+            if (!bold->isChecked())
+                bold->trigger();
+            box.selectAll();
+            const double stateMs = medianMs([&] { state.retakeSelection(); });
+            report("Format state, whole note", size, stateMs, "budget: 300 ms", 300);
+
+            QAction *undo = commands.action(CommandId::Undo);
+            const double undoMs = ::medianMs(
+                g_runs,
+                [&] {
+                    undo->trigger();
+                    QCoreApplication::processEvents();
+                },
+                [&] {
+                    box.selectAll();
+                    bold->trigger(); // something to undo
+                });
+            report("Undo (restore, record, paint)", size, undoMs, "budget: 300 ms", 300);
+            const UndoEngine &history = editor.undo().history();
+            qint64 held = 0;
+            for (int i = 1; i <= history.count(); ++i)
+                held += history.at(i).rtf.size();
+            std::printf("  undo history: %d snapshots, %.1f MB\n", history.count(), held / 1e6);
+
+            // Replace All: the note with a word that is in it 10,000 times per MB (put behind
+            // every n-th blank), replaced by a longer word; the note as shown each time.
+            const QByteArray replaceRtf = withWord(rtf, QStringLiteral("fox "), target / 100);
+            const QString word = QStringLiteral("fox");
+            int count = 0;
+            int replaceWrites = 0;
+            const double replaceMs = ::medianMs(
+                g_runs,
+                [&] {
+                    find.dialog()->replaceAllClicked();
+                    QCoreApplication::processEvents();
+                },
+                [&] {
+                    records->write(1, replaceRtf);
+                    controller.showNote(1);
+                    QCoreApplication::processEvents();
+                    find.findReplace();
+                    find.dialog()->findText()->setText(word);
+                    find.dialog()->replaceText()->setText(QStringLiteral("foxes"));
+                    find.dialog()->wholeWord()->setChecked(true);
+                    messages.clear();
+                    writes = 0;
+                });
+            replaceWrites = writes;
+            count = messages.isEmpty() ? 0 : messages.first().section(QLatin1Char(' '), 0, 0).toInt();
+            char what[80];
+            std::snprintf(what, sizeof what, "Replace All, %d matches", count);
+            report(what, size, replaceMs, "budget: 300 ms", 300);
+            std::printf("  record writes per Replace All: %d (one per match would take ~%.0f s)\n",
+                        replaceWrites, count * keyMs / 1000);
+            records->write(1, rtf);
+            controller.showNote(1);
+        }
 
         const double htmlMs = medianMs([&] { (void)RtfToHtml::convert(box.document()); });
         report("RtfToHtml", size, htmlMs, "Qt toHtml, same doc", htmlWriteMs);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
+#include "app/commandstate.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
 #include "app/viewsettings.h"
@@ -10,9 +11,13 @@
 #include "desktop/desktopintegration.h"
 #include "desktop/globalhotkey.h"
 #include "desktop/helpcommands.h"
+#include "editor/editorcommands.h"
+#include "editor/formatbar.h"
+#include "editor/mainlayout.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "export/exportcommands.h"
+#include "search/findcommands.h"
 #include "settings/settings.h"
 #include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
@@ -47,6 +52,8 @@ Application::~Application()
 {
     // Controllers refer to the window, the window to the model: tear down in reverse order.
     m_exportCommands.reset();
+    m_findCommands.reset();
+    m_editorCommands.reset();
     m_auxiliaryWindows.reset();
     m_helpCommands.reset();
     m_settingsCommands.reset();
@@ -151,6 +158,17 @@ void Application::wire()
     // user through the same prompts.
     m_editor = std::make_unique<NoteEditorController>(*m_textArea, *m_collection, *m_prompts,
                                                       [this] { return m_viewSettings->noteDefaults(); });
+    // Editing: undo, formatting and clipboard, find and replace; their states come from the
+    // window's command state.
+    m_editorCommands = std::make_unique<EditorCommands>(*m_textArea, window);
+    m_editorCommands->setModalDialogCounter(&m_modalDialogs);
+    m_editorCommands->bind(commands);
+    window->mainLayout()->setFormatBar(m_editorCommands->formatBar());
+    connect(m_editor.get(), &NoteEditorController::noteShown, m_editorCommands.get(), &EditorCommands::noteShown);
+    m_findCommands = std::make_unique<FindCommands>(*m_textArea, window);
+    m_findCommands->bind(commands);
+    window->commandStateTracker().follow(*m_editorCommands);
+    window->commandStateTracker().follow(*m_findCommands);
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
         m_prompts->showError(QStringLiteral("Unable to save the note tree."), error);
     });

@@ -16,7 +16,9 @@ class Collection;
 class CollectionCommands;
 class DesktopIntegration;
 class DialogPrompts;
+class EditorCommands;
 class ExportCommands;
+class FindCommands;
 class HelpCommands;
 class InstanceHandoff;
 class MainWindow;
@@ -96,6 +98,8 @@ private:
     std::unique_ptr<SettingsCommands> m_settingsCommands;
     std::unique_ptr<HelpCommands> m_helpCommands;
     std::unique_ptr<AuxiliaryWindows> m_auxiliaryWindows;
+    std::unique_ptr<EditorCommands> m_editorCommands;
+    std::unique_ptr<FindCommands> m_findCommands;
 
     bool m_startedMinimized = false;
 };

@@ -2,6 +2,10 @@
 #include "app/commandstate.h"
 
 #include "common/commandregistry.h"
+#include "editor/editorcommands.h"
+#include "editor/formatbar.h"
+#include "editor/undocontroller.h"
+#include "search/findcommands.h"
 #include "tree/notetreemodel.h"
 
 #include <QAbstractItemView>
@@ -14,7 +18,7 @@
 
 namespace {
 
-constexpr CommandId FormatCommands[] = {CommandId::Bold,        CommandId::Italic,      CommandId::Underline,
+constexpr CommandId FormatCommandIds[] = {CommandId::Bold,        CommandId::Italic,      CommandId::Underline,
                                         CommandId::StrikeThrough, CommandId::Bullet,    CommandId::LeftAlign,
                                         CommandId::CenterAlign, CommandId::RightAlign};
 
@@ -42,6 +46,7 @@ void apply(const CommandSnapshot &s, CommandRegistry &commands)
 
     enable(CommandId::Find, !s.textEmpty);
     enable(CommandId::FindReplace, !s.textEmpty);
+    enable(CommandId::FindNext, s.searchFound);
     enable(CommandId::Cut, s.textSelected);
     enable(CommandId::Copy, s.textSelected);
     enable(CommandId::Undo, s.canUndo);
@@ -52,9 +57,14 @@ void apply(const CommandSnapshot &s, CommandRegistry &commands)
     tick(commands, CommandId::Underline, s.charFormat.underline);
     tick(commands, CommandId::StrikeThrough, s.charFormat.strikeThru);
     if (const std::optional<int> alignment = s.paragraphFormat.alignment) {
-        tick(commands, CommandId::LeftAlign, *alignment == 0);
-        tick(commands, CommandId::RightAlign, *alignment == 1);
-        tick(commands, CommandId::CenterAlign, *alignment == 2);
+        // Justified (3) is stored as left and shows as left.
+        const CommandId ticked = *alignment == 2 ? CommandId::CenterAlign
+            : *alignment == 1                    ? CommandId::RightAlign
+                                                 : CommandId::LeftAlign;
+        for (CommandId id : {CommandId::LeftAlign, CommandId::CenterAlign, CommandId::RightAlign})
+            if (id != ticked)
+                tick(commands, id, false);
+        tick(commands, ticked, true);
     }
 }
 
@@ -96,18 +106,15 @@ void CommandStateTracker::setTextArea(QTextEdit *textArea)
     if (m_text) {
         connect(m_text, &QTextEdit::textChanged, this, [this] {
             takeText();
+            m_takenDocument = nullptr; // the format under the selection may have changed
             apply();
         });
         // A document the text area takes in place of its own moves the cursor too.
         connect(m_text, &QTextEdit::cursorPositionChanged, this, [this] {
             takeText();
-            takeSelection();
-            apply();
+            selectionMoved();
         });
-        connect(m_text, &QTextEdit::selectionChanged, this, [this] {
-            takeSelection();
-            apply();
-        });
+        connect(m_text, &QTextEdit::selectionChanged, this, &CommandStateTracker::selectionMoved);
     }
     takeText();
     takeSelection();
@@ -118,6 +125,49 @@ void CommandStateTracker::setUndoState(bool canUndo, bool canRedo)
 {
     m_snapshot.canUndo = canUndo;
     m_snapshot.canRedo = canRedo;
+    apply();
+}
+
+void CommandStateTracker::follow(EditorCommands &editor)
+{
+    UndoController &undo = editor.undo();
+    connect(&undo, &UndoController::historyChanged, this, &CommandStateTracker::setUndoState);
+    connect(&editor, &EditorCommands::formatChanged, this, &CommandStateTracker::retakeSelection);
+    if (FormatBar *bar = editor.formatBar())
+        connect(this, &CommandStateTracker::selectionFormatTaken, bar, &FormatBar::showFormat);
+    m_snapshot.canUndo = undo.history().canUndo();
+    m_snapshot.canRedo = undo.history().canRedo();
+    retakeSelection();
+}
+
+void CommandStateTracker::follow(FindCommands &find)
+{
+    connect(&find, &FindCommands::searched, this, &CommandStateTracker::setSearchFound);
+}
+
+void CommandStateTracker::setSearchFound(bool found)
+{
+    m_snapshot.searchFound = found;
+    apply();
+}
+
+void CommandStateTracker::retakeSelection()
+{
+    takeSelection();
+    apply();
+}
+
+void CommandStateTracker::selectionMoved()
+{
+    if (m_text) {
+        const QTextCursor cursor = m_text->textCursor();
+        if (m_text->document() == m_takenDocument && cursor.anchor() == m_takenAnchor
+            && cursor.position() == m_takenPosition) {
+            apply();
+            return;
+        }
+    }
+    takeSelection();
     apply();
 }
 
@@ -137,6 +187,9 @@ void CommandStateTracker::takeText()
 
 void CommandStateTracker::takeSelection()
 {
+    m_takenDocument = m_text ? m_text->document() : nullptr;
+    m_takenAnchor = m_text ? m_text->textCursor().anchor() : -1;
+    m_takenPosition = m_text ? m_text->textCursor().position() : -1;
     if (!m_text) {
         m_snapshot.textSelected = false;
         m_snapshot.charFormat = {};
@@ -146,13 +199,15 @@ void CommandStateTracker::takeSelection()
     const QTextCursor cursor = m_text->textCursor();
     m_snapshot.textSelected = cursor.hasSelection();
     // The walk over the selection's format runs is paid only while a command shows its result.
-    const bool formatShown = std::any_of(std::begin(FormatCommands), std::end(FormatCommands),
+    const bool formatShown = std::any_of(std::begin(FormatCommandIds), std::end(FormatCommandIds),
                                          [this](CommandId id) { return m_commands.isAvailable(id); });
     if (formatShown) {
-        m_snapshot.charFormat = FormatState::charState(cursor, m_text->document()->defaultFont(),
-                                                       FormatState::Bold | FormatState::Italic
-                                                           | FormatState::Underline | FormatState::StrikeThru);
+        m_snapshot.charFormat = FormatState::charState(
+            cursor, m_text->document()->defaultFont(),
+            FormatState::Bold | FormatState::Italic | FormatState::Underline | FormatState::StrikeThru
+                | FormatState::FontName | FormatState::FontSize);
         m_snapshot.paragraphFormat = FormatState::paragraphState(cursor, FormatState::Alignment | FormatState::Bullet);
+        emit selectionFormatTaken(m_snapshot.charFormat, m_snapshot.paragraphFormat);
     } else {
         m_snapshot.charFormat = {};
         m_snapshot.paragraphFormat = {};

@@ -43,6 +43,9 @@ public:
     CommandRegistry &commands() { return *m_commands; }
     // What the commands' states were last decided from.
     const CommandSnapshot &commandState() const;
+    // Keeps the commands' states; other owners (the editing and find commands) are followed
+    // through it.
+    CommandStateTracker &commandStateTracker() const { return *m_state; }
     NoteTreeView *treeView() const { return m_tree; }
     MainLayout *mainLayout() const { return m_layout; }
     // The note's text area. The window takes ownership and deletes the one it replaces.

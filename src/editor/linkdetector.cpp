@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/linkdetector.h"
 
+#include <QEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -24,6 +26,32 @@ QList<LinkScanner::Link> storedLinks(const QTextBlock &block)
 LinkDetector::LinkDetector(QTextEdit *edit) : QObject(edit), m_edit(edit)
 {
     watch(edit->document());
+    connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &LinkDetector::followView);
+    edit->viewport()->installEventFilter(this);
+}
+
+bool LinkDetector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit->viewport() && event->type() == QEvent::Resize)
+        followView();
+    return QObject::eventFilter(watched, event);
+}
+
+// The document range of the text the edit shows now.
+static std::pair<int, int> visibleRange(const QTextEdit *edit)
+{
+    const QRect view = edit->viewport()->rect();
+    return {edit->cursorForPosition(view.topLeft()).position(), edit->cursorForPosition(view.bottomRight()).position()};
+}
+
+void LinkDetector::followView()
+{
+    if (!m_enabled || m_replacing || m_shownTo < 0)
+        return;
+    const int end = m_edit->document()->characterCount();
+    const auto [top, bottom] = visibleRange(m_edit);
+    if ((top < m_shownFrom && m_shownFrom > 0) || (bottom > m_shownTo && m_shownTo < end))
+        rebuild();
 }
 
 void LinkDetector::watch(QTextDocument *doc)
@@ -141,7 +169,13 @@ void LinkDetector::rebuild()
     format.setFontUnderline(true);
     QList<QTextEdit::ExtraSelection> selections;
     QTextDocument *doc = m_edit->document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const int end = doc->characterCount() - 1;
+    const auto [top, bottom] = visibleRange(m_edit);
+    const QTextBlock first = doc->findBlock(qBound(0, top - ShownMargin, end));
+    const QTextBlock last = doc->findBlock(qBound(0, bottom + ShownMargin, end));
+    m_shownFrom = first.position();
+    m_shownTo = last.position() + last.length();
+    for (QTextBlock b = first; b.isValid() && b.position() <= last.position(); b = b.next()) {
         if (!b.userData())
             continue;
         for (const LinkScanner::Link &link : storedLinks(b)) {

@@ -16,6 +16,12 @@ class QTextEdit;
 // touches are scanned again; each paragraph keeps its links (relative to its start) in its
 // block user data, and the extra selections are rebuilt only when some paragraph's links
 // changed or an edit touched a link.
+//
+// Only the links near the visible part of the text get an extra selection (ShownMargin
+// characters either side of it): the cursor of a selection has the document laid out up to
+// it, so selections over the whole of a long note would lay all of it out at once, where the
+// edit otherwise lays out the visible part first and the rest in the background. Scrolling
+// or resizing beyond that part makes the selections anew.
 class LinkDetector : public QObject
 {
     Q_OBJECT
@@ -40,11 +46,19 @@ public:
     // Every link in document order, with document positions.
     QList<LinkScanner::Link> links() const;
 
+    // Characters either side of the visible text whose links are shown.
+    static constexpr int ShownMargin = 10000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onContentsChange(int from, int removed, int added);
     void onContentsChanged();
     void rescan(int from, int to);
     void rebuild();
+    // Rebuilds when the visible text left the part whose links are shown.
+    void followView();
 
     void watch(QTextDocument *doc);
 
@@ -55,4 +69,6 @@ private:
     int m_blockCount = 0;
     int m_dirtyFrom = -1; // document range changed since the last scan; -1: none
     int m_dirtyTo = -1;
+    int m_shownFrom = 0; // document range whose links have extra selections
+    int m_shownTo = -1;
 };

@@ -522,7 +522,22 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
 void RichTextBox::keyReleaseEvent(QKeyEvent *e)
 {
     QTextEdit::keyReleaseEvent(e);
-    emit keyUp(e->key(), e->modifiers());
+    if (!e->isAutoRepeat())
+        emit keyUp(e->key(), e->modifiers());
+}
+
+bool RichTextBox::event(QEvent *e)
+{
+    // QTextEdit claims the undo and redo keys even with its own undo off; the program's Undo
+    // and Redo shortcuts must see them.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(e);
 }
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent *e)
@@ -550,8 +565,11 @@ void RichTextBox::focusOutEvent(QFocusEvent *e)
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent *e)
 {
-    // The program pops up its own menu on mouseUp() with the right button.
+    // The program pops up its own menu on mouseUp() with the right button, or at the caret
+    // for the menu key.
     e->accept();
+    if (e->reason() == QContextMenuEvent::Keyboard)
+        emit contextMenuKey(viewport()->mapToGlobal(cursorRect().bottomLeft()));
 }
 
 void RichTextBox::onSelectionMoved()

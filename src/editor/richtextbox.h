@@ -19,7 +19,8 @@ class LinkDetector;
 // selection is mixed; set, they apply to the selection, or (character properties) to what is
 // typed next when nothing is selected, (paragraph properties) to the caret's paragraph.
 //
-// The box has no undo of its own. The clipboard (cut(), copy(), paste(), drag and drop):
+// The box has no undo of its own, and leaves the undo and redo keys to the window's commands.
+// The clipboard (cut(), copy(), paste(), drag and drop):
 // copying offers the selection as plain text, as RTF ("text/rtf" and "application/rtf") and as
 // the HTML fragment the note exports ("text/html"); pasting takes RTF first (through our RTF
 // reader), then HTML (through HtmlPaste), then plain text, and never pictures. The default
@@ -123,11 +124,16 @@ signals:
     // After the selection or the caret moved.
     void selChange();
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Once per release of a key: a held key's repeats raise keyDown only.
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     void mouseUp(Qt::MouseButton button);
+    // The context-menu key was pressed; `globalPos` is below the caret. (A right click is
+    // mouseUp() with the right button.)
+    void contextMenuKey(const QPoint &globalPos);
     void lostFocus();
 
 protected:
+    bool event(QEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;

@@ -60,13 +60,16 @@ void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &format, bool bulle
     m_breakPending = true;
 }
 
-void RtfDocumentBuilder::finish(const QTextBlockFormat &format, bool bullet)
+void RtfDocumentBuilder::finish(const QTextBlockFormat &format, bool bullet, const QTextCharFormat &markFormat)
 {
     if (m_breakPending) {
         if (!m_replacing)
             openPendingBlock();
         return;
     }
-    if (m_replacing)
+    if (m_replacing) {
         applyParagraph(format, bullet);
+        if (m_cursor.block().length() <= 1)
+            m_cursor.setBlockCharFormat(markFormat);
+    }
 }

@@ -32,8 +32,10 @@ public:
                       const QTextCharFormat &markFormat);
 
     // Content without a final paragraph mark: when replacing, the last paragraph takes the
-    // format in effect at the end; when inserting, it joins the text behind the cursor.
-    void finish(const QTextBlockFormat &format, bool bullet);
+    // format in effect at the end, and an empty one also `markFormat` as its block character
+    // format (so an empty note keeps the font it sets); when inserting, it joins the text
+    // behind the cursor.
+    void finish(const QTextBlockFormat &format, bool bullet, const QTextCharFormat &markFormat);
 
     bool atParagraphStart() const { return m_breakPending || m_cursor.atBlockStart(); }
 

@@ -229,7 +229,7 @@ void RtfParser::run()
     }
     flushRun();
     const State &s = state();
-    m_builder.finish(blockFormat(s.para), s.para.bullet || m_labelBullet);
+    m_builder.finish(blockFormat(s.para), s.para.bullet || m_labelBullet, charFormat(s.ch));
 }
 
 void RtfParser::pushGroup()

@@ -39,8 +39,8 @@ if [ -z "$names" ]; then
   echo "settings/settings.cpp: no key table found"
   status=1
 fi
-# "Export" names a section and is also a caption and a dialog title.
-names=$(grep -vx 'Export' <<<"$names")
+# "Export" names a section and "Font" a key; both are also captions and dialog titles.
+names=$(grep -vxE 'Export|Font' <<<"$names")
 pattern=$(printf '"%s"|' $names Recent)
 pattern=${pattern%|}
 # Comments may name keys; code may not (the text after "//" is left out).

@@ -251,6 +251,27 @@ private slots:
         QCOMPARE(sel.count(), 2);
     }
 
+    // A note without text shows the font and size its RTF sets at the caret, types in them,
+    // and writes them back.
+    void emptyNoteKeepsItsFont()
+    {
+        RichTextBox box;
+        box.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        box.setTextRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\pard\\f0\\fs20 }");
+        QCOMPARE(box.text(), QString());
+        QCOMPARE(box.selFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+        QCOMPARE(box.selFontSize(), std::optional<double>(10));
+        const QByteArray written = box.textRTF();
+        RichTextBox again;
+        again.setTextRTF(written);
+        QCOMPARE(again.selFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+        QCOMPARE(again.selFontSize(), std::optional<double>(10));
+        QTest::keyClicks(&box, QStringLiteral("typed"));
+        select(box, 0, 5);
+        QCOMPARE(box.selFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+        QCOMPARE(box.selFontSize(), std::optional<double>(10));
+    }
+
     void hasNoUndoOfItsOwn()
     {
         RichTextBox box;
@@ -352,6 +373,31 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("{\\rtf1\\ansi {\\b bold}}"));
         box.setFileContent(QByteArray("{\\rtf1\\ansi {\\b bold}}"));
         QCOMPARE(box.text(), QStringLiteral("bold"));
+    }
+
+    // In a long note only the links near the visible text are drawn, so showing the note does
+    // not lay all of it out at once; scrolling down draws the links there.
+    void linksNearTheViewOnly()
+    {
+        RichTextBox box;
+        box.resize(400, 300);
+        box.show();
+        box.setLinkDetection(true);
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += QStringLiteral("paragraph %1 with www.example.org/%1 in it\n").arg(i);
+        RichTextBox maker;
+        maker.setText(text);
+        box.setTextRTF(maker.textRTF());
+        QCOMPARE(box.linkDetector()->links().size(), 3000); // every link is known (double click)
+        const int shown = int(box.extraSelections().size());
+        QVERIFY2(shown > 0 && shown < 1000, qPrintable(QString::number(shown)));
+        QCOMPARE(box.document()->lastBlock().previous().layout()->lineCount(), 0); // not laid out
+        QCOMPARE(box.extraSelections().first().cursor.selectedText(), QStringLiteral("www.example.org/0"));
+        box.moveCursor(QTextCursor::End);
+        box.ensureCursorVisible();
+        QTRY_COMPARE(box.extraSelections().last().cursor.selectedText(), QStringLiteral("www.example.org/2999"));
+        QVERIFY(box.extraSelections().size() < 1000);
     }
 
     void linksAreShownWithoutChangingTheDocument()

@@ -155,6 +155,17 @@ private slots:
         QCOMPARE(RtfToHtml::convert(&doc), html);
     }
 
+    // A note without text keeps the font and size its RTF sets, also without a paragraph mark.
+    void emptyNoteNamesItsFont()
+    {
+        const QString html = QStringLiteral(
+            "<p align=left></font><font face=\"Courier New\" size=2 style=\"font-size:10pt\" color=#000000>");
+        QCOMPARE(RtfToHtml::convertRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n"
+                                       "\\viewkind4\\uc1\\pard\\f0\\fs20 }"),
+                 html);
+        QCOMPARE(RtfToHtml::convertRtf("{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\pard\\f0\\fs20\\par}"), html);
+    }
+
     void htmlFontSize_data()
     {
         QTest::addColumn<double>("points");
