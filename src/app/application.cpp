@@ -97,7 +97,7 @@ bool Application::start()
     m_alwaysOnTop->setEnabled(m_settings->isOn(Key::AlwaysOnTop));
     // Tree font, auto-collapse and the text area's background; they follow later changes too.
     m_viewSettings->applyAll();
-    m_desktop->applySettings();
+    m_desktop->followSettings();
 
     m_recent->load();
     m_textArea->setLinkDetection(true);
