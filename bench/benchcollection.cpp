@@ -81,7 +81,7 @@ bool writeBenchCollection(const QString &path, int notes)
         }
         current = next;
     }
-    if (!store.write(RecordStore::TreeUid, tree.toTreeRecord().toUtf8()))
+    if (!store.writeTree(tree.toTreeRecord().toUtf8()))
         return false;
     for (int n = 1; n <= notes; ++n) {
         if (!store.write(n, noteRtf(rng, n)))

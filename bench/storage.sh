@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Collection storage benchmark: open/save/tree figures against copy and VACUUM INTO floors,
-# then the start-up of the real program on the same 32,767-note collection (wall time until
-# the window has settled, and peak memory), median of five starts.
+# typing latency with "AutoSave" 2 against plain typing, then the start-up of the real program
+# on the same 32,767-note collection (wall time until the window has settled, and peak
+# memory), median of five starts.
 source "$(dirname "$0")/prepare.sh"
 
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/storage_bench" "$COLLECTION"
+
+echo
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/autosave_bench" "$COLLECTION"
 
 echo
 echo "start-up of quillmark on that collection (offscreen, until the window has settled):"

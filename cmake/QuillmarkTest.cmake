@@ -12,8 +12,9 @@ function(quillmark_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE quillmark_gui Qt6::Test ${T_LIBS})
   endif()
-  # Test helpers several folders share (the scripted prompts).
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+  # Test helpers several folders share (common/scriptedprompts.h, common/filestate.h; the
+  # scripted prompts also directly by name).
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${T_NAME} PRIVATE
     QM_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     QM_BINARY_DIR="${PROJECT_BINARY_DIR}")

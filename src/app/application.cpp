@@ -32,6 +32,7 @@
 #include "ui/iconbutton.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTimer>
@@ -103,14 +104,15 @@ bool Application::start()
     m_textArea->setLinkDetection(true);
 
     const QString path = m_commandLine.collectionPath();
-    bool opened = true;
-    if (m_collectionCommands->offerLeftOverChanges())
+    auto opened = CollectionCommands::OpenResult::Opened;
+    const bool restored = m_collectionCommands->offerLeftOverChanges();
+    if (restored)
         ; // the changes a crashed run left behind are open again
     else if (!path.trimmed().isEmpty() && FileUtil::fileExists(path))
         opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
     else
         opened = m_collectionCommands->openCollection(QString());
-    if (!opened)
+    if (opened == CollectionCommands::OpenResult::HandedOver)
         return false;
 
     m_desktop->showAtStart(m_startedMinimized);
@@ -127,6 +129,17 @@ bool Application::start()
     m_handoff.startPolling();
     m_window->setPlacementTracking(true);
     m_phase.set(ProgramPhase::Running);
+
+    // Once the window shows what was opened: the collection the command line asked for is not
+    // dropped without a word, whether the restored changes kept it from opening or it does not
+    // exist.
+    const QString requested = m_commandLine.path.trimmed();
+    QTimer::singleShot(0, this, [this, restored, path, requested] {
+        if (restored && !path.isEmpty())
+            m_collectionCommands->openAfterRestore(path);
+        else if (!requested.isEmpty() && path.isEmpty())
+            m_collectionCommands->reportMissing(QFileInfo(requested).absoluteFilePath());
+    });
     return true;
 }
 
@@ -207,10 +220,10 @@ void Application::wire()
 
     // The marker poll: a second start handed a collection over, or asks to be shown.
     connect(&m_handoff, &InstanceHandoff::collectionRequested, this, [this](const QString &path) {
-        m_collectionCommands->askSaveChanges();
-        m_collectionCommands->openCollection(path);
+        m_collectionCommands->openHandedOver(path);
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
+    connect(&m_handoff, &InstanceHandoff::collectionMissing, m_collectionCommands.get(), &CollectionCommands::reportMissing);
     // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
     // closing: opening another collection under them would pull the ground from under them.
     m_handoff.setPollGate([this] {
@@ -257,7 +270,9 @@ void Application::wire()
 
 void Application::showNote(const QString &key)
 {
-    m_editor->showNote(key.isEmpty() ? std::nullopt : std::optional<int>(NoteTreeModel::uidFromKey(key)));
+    // A key that names no note (uid 0) shows nothing.
+    const int uid = key.isEmpty() ? 0 : NoteTreeModel::uidFromKey(key);
+    m_editor->showNote(uid != 0 ? std::optional<int>(uid) : std::nullopt);
 }
 
 void Application::selectLastNote()
@@ -292,9 +307,9 @@ void Application::onCloseRequested()
         QTimer::singleShot(0, this, &Application::shutDown);
         return;
     }
-    // The close button keeps the program running: the window is minimised, and the text
-    // area's content reaches its record as an edit would.
-    m_editor->handleChange();
+    // The close button keeps the program running: the window is minimised. Every change has
+    // reached its record already; only one whose write failed is written again.
+    m_editor->storePendingChange();
     m_desktop->minimizeWindow();
 }
 
@@ -325,9 +340,10 @@ void Application::shutDown()
     m_desktop->removeHotkey();
     storeExitSettings();
 
-    // What the text area shows reaches its record as an edit would, then the working copy is
-    // closed, the collection file compacted and the working copy deleted.
-    m_editor->handleChange();
+    // A change that has not reached its record yet is written, then the working copy is
+    // closed, the collection file compacted (when that changes anything) and the working copy
+    // deleted. Nothing edited, nothing written.
+    m_editor->storePendingChange();
     m_window->setClosingAllowed(true);
     m_window->close();
     m_collection->close();
@@ -345,7 +361,7 @@ void Application::keepDataForSessionEnd()
 {
     if (!m_collection->isOpen())
         return; // still starting: nothing of this run to keep yet
-    m_editor->handleChange();
+    m_editor->storePendingChange();
     const int autoSave = m_settings->integer(Key::AutoSave);
     // Saved without a word: a failure leaves the changes in the working copy, which the next
     // start offers back.

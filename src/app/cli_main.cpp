@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quillmark-cli: converts a note file the way the program's own export does.
+// quillmark-cli: converts a note file the way the program's own export does, or exports a
+// whole collection (see CliExport).
 //   quillmark-cli convert --to rtf|txt|html IN [-o OUT]
-// IN (RTF or plain text) is read as the program reads a note file (NoteFile); the output is
-// what Export This Note writes as RTF or text, or the HTML conversion. Without -o the output
-// goes to stdout. The tool links the core library alone: no widgets are loaded.
+// IN (RTF or plain text, "-" for standard input) is read as the program reads a note file
+// (NoteFile: binary files refused, the size limited); the output is what Export This Note
+// writes as RTF or text, or the HTML conversion. Without -o, or with -o -, the output goes to
+// standard output; special files are written into, regular files replaced atomically
+// (OutputFile). The tool links the core library alone: no widgets are loaded.
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
 #include "app/cliexport.h"
-#include "common/fileutil.h"
+#include "common/outputfile.h"
 #include "editor/notefile.h"
 #include "export/rtftohtml.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextDocument>
@@ -20,9 +22,30 @@
 
 namespace {
 
-int usage()
+const char *const Usage =
+    "usage: quillmark-cli convert --to rtf|txt|html IN [-o OUT]\n"
+    "       quillmark-cli export COLLECTION.qmk [-o OUT.html] [--full-path] [--heading H1..H6]\n"
+    "\n"
+    "Converts the note file IN (RTF or plain text; - for standard input) the way Quillmark's\n"
+    "own export does: rtf and txt as Save As RTF and Save As text write them (text as UTF-8\n"
+    "with CR LF), html as the note's HTML fragment. export writes every note of the\n"
+    "collection as one document, as the program's Print & Export does; the collection file is\n"
+    "only read.\n"
+    "\n"
+    "  --to FORMAT  rtf, txt or html\n"
+    "  -o OUT       write to OUT instead of standard output (- is standard output); a regular\n"
+    "               file is replaced only once the new one is complete, anything else (a pipe,\n"
+    "               a device) is written into\n"
+    "  -h, --help   show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the input or output failed, 2 wrong usage.\n";
+
+const QStringList Formats{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html")};
+
+// Wrong usage: one line that says what is wrong.
+int usageError(const QString &why)
 {
-    std::fputs("usage: quillmark-cli convert --to rtf|txt|html IN [-o OUT]\n", stderr);
+    std::fprintf(stderr, "quillmark-cli: %s (quillmark-cli --help shows the usage)\n", qPrintable(why));
     return 2;
 }
 
@@ -50,30 +73,41 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     QStringList args = QGuiApplication::arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(Usage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     if (!args.isEmpty() && args.first() == QLatin1String("export"))
         return CliExport::run(args.mid(1));
-    if (args.isEmpty() || args.takeFirst() != QLatin1String("convert"))
-        return usage();
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    if (const QString command = args.takeFirst(); command != QLatin1String("convert"))
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     QString to, in, out;
+    bool haveIn = false;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if (a == QLatin1String("--to") && !args.isEmpty())
-            to = args.takeFirst();
-        else if (a.startsWith(QLatin1String("--to=")))
+        if (a == QLatin1String("--to") || a == QLatin1String("-o")) {
+            if (args.isEmpty())
+                return usageError(QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("-o") ? out : to) = args.takeFirst();
+        } else if (a.startsWith(QLatin1String("--to="))) {
             to = a.mid(5);
-        else if (a == QLatin1String("-o") && !args.isEmpty())
-            out = args.takeFirst();
-        else if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
-            return usage();
-        else if (in.isEmpty())
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usageError(QStringLiteral("unknown option \"%1\"").arg(a));
+        } else if (!haveIn) {
             in = a;
-        else
-            return usage();
+            haveIn = true;
+        } else {
+            return usageError(QStringLiteral("more than one input file"));
+        }
     }
-    if (in.isEmpty()
-        || (to != QLatin1String("rtf") && to != QLatin1String("txt")
-            && to != QLatin1String("html")))
-        return usage();
+    if (to.isEmpty())
+        return usageError(QStringLiteral("--to is missing; use rtf, txt or html"));
+    if (!Formats.contains(to))
+        return usageError(QStringLiteral("unknown format \"%1\" for --to; use rtf, txt or html").arg(to));
+    if (!haveIn || in.isEmpty())
+        return usageError(QStringLiteral("no input file given"));
 
     const Result<QByteArray> loaded = NoteFile::read(in);
     if (!loaded)
@@ -88,15 +122,7 @@ int main(int argc, char *argv[])
     else
         data = NoteFile::content(&document, to == QLatin1String("txt") ? NoteFile::Type::Text : NoteFile::Type::Rtf);
 
-    if (out.isEmpty()) {
-        QFile stdOut;
-        if (!stdOut.open(stdout, QIODevice::WriteOnly) || stdOut.write(data) != data.size())
-            return fail(QStringLiteral("cannot write to standard output"));
-        return 0;
-    }
-    if (const Result<void> written = FileUtil::writeFileAtomically(out, data); !written) {
-        const QString why = written.error().description;
-        return fail(why.left(1).toLower() + why.mid(1));
-    }
+    if (const Result<void> written = OutputFile::write(out.isEmpty() ? QStringLiteral("-") : out, data); !written)
+        return fail(QStringLiteral("cannot write %1").arg(written.error().description));
     return 0;
 }

@@ -91,6 +91,11 @@ Result<void> InstanceHandoff::handOff(const QString &path)
         if (!longPath.isEmpty())
             return writeMarkerReplacing(markerLine(longPath));
     }
+    // A path that names no file still goes over (as an absolute path, this start's folder may
+    // not be the running copy's), so that the running copy can say it cannot find it; like
+    // the restore text it never replaces a path that waits.
+    if (!path.trimmed().isEmpty())
+        return writeMarkerIfAbsent(markerLine(QFileInfo(path).absoluteFilePath()));
     return writeMarkerIfAbsent(markerLine(restoreText()));
 }
 
@@ -129,9 +134,13 @@ void InstanceHandoff::pollOnce()
     }
 
     const QString line = QFile::decodeName(firstLine(content));
-    if (line != restoreText() && FileUtil::fileExists(line))
+    const bool namesCollection = line != restoreText() && !line.trimmed().isEmpty();
+    const bool exists = namesCollection && FileUtil::fileExists(line);
+    if (exists)
         emit collectionRequested(line);
     emit showRequested();
+    if (namesCollection && !exists)
+        emit collectionMissing(line);
 }
 
 Result<void> InstanceHandoff::writeMarkerReplacing(const QByteArray &content)

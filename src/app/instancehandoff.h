@@ -42,9 +42,10 @@ public:
     bool holdsLock() const { return m_lock.isLocked(); }
 
     // The second instance's side. `path` is the collection its command line names
-    // (CommandLine::path, "" for none). When it names an existing file, the marker is replaced by its long path (a path that was
-    // waiting is superseded). Otherwise the restore text is written, but only when no marker
-    // exists, so that a waiting path is not lost.
+    // (CommandLine::path, "" for none). When it names an existing file, the marker is replaced
+    // by its long path (a path that was waiting is superseded). A path that names no file is
+    // written as an absolute path, and no path at all as the restore text, both only when no
+    // marker exists, so that a waiting path is not lost.
     Result<void> handOff(const QString &path);
 
     // The poll timer (PollIntervalMs); started by the application at the end of start-up and
@@ -58,7 +59,8 @@ public:
 
     // One poll tick. No marker: nothing. Otherwise the marker is taken away and read; when its
     // line is not the restore text and names an existing file, collectionRequested(path) is
-    // emitted; then, in every case, showRequested(). A marker whose line is not finished yet
+    // emitted; then, in every case, showRequested(); last, for a line that names a file that
+    // does not exist, collectionMissing(path). A marker whose line is not finished yet
     // (no line end) is left for the next tick; when it is still unfinished then, it is taken as
     // it is, so that a stray empty marker cannot block hand-offs for good.
     void pollOnce();
@@ -66,6 +68,7 @@ public:
 signals:
     void collectionRequested(const QString &path);
     void showRequested();
+    void collectionMissing(const QString &path);
 
 private:
     Result<void> writeMarkerReplacing(const QByteArray &content);

@@ -27,6 +27,8 @@ constexpr int FileIo = 57;
 constexpr int Database = 3049;
 // A record had content the program cannot represent (bad tree record and the like).
 constexpr int InvalidData = 3021;
+// The file is not a collection at all (not a database, or one without the table "Quillmark").
+constexpr int NotACollection = 3343;
 }
 
 // Either a value or an Error. `Result<void>` carries only the error.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/fileutil.h"
 
+#include "common/outputfile.h"
+#include "common/ownedtempfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileUtil {
@@ -80,6 +84,19 @@ void syncDirectory(const QString &dir)
     }
 }
 
+void takeOverAttributes(const QString &oldPath, const QString &newPath)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(oldPath).constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    const QByteArray target = QFile::encodeName(newPath);
+    // Owner first: changing it clears the set-user-ID and set-group-ID bits. Only root may
+    // give a file to another user; everyone else keeps their own file (and may fail quietly).
+    if (::chown(target.constData(), old.st_uid, old.st_gid) != 0)
+        (void)::chown(target.constData(), uid_t(-1), old.st_gid);
+    ::chmod(target.constData(), old.st_mode & 07777);
+}
+
 Result<void> removeFile(const QString &path)
 {
     QFile file(path);
@@ -91,47 +108,66 @@ Result<void> removeFile(const QString &path)
     return {};
 }
 
-Result<void> copyFileInChunks(const QString &source, const QString &destination, qint64 chunkSize)
+namespace {
+
+// Copies `in` into `out` in pieces of `chunkSize` bytes and flushes `out` to disk; "" or why not.
+QString copyBytes(QFile &in, QFile &out, qint64 chunkSize)
 {
-    const auto fail = [&](const QString &why) {
-        return Error{ErrorCode::FileIo, QStringLiteral("Unable to save database to %1! (%2)").arg(destination, why)};
-    };
     if (chunkSize <= 0)
         chunkSize = 32765;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-
-    const QString temp = destination + QStringLiteral(".new-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(out.errorString());
-
     QByteArray buffer;
     qint64 remaining = in.size();
     while (remaining > 0) {
         const qint64 piece = qMin(remaining, chunkSize);
         buffer = in.read(piece);
-        if (buffer.size() != piece || out.write(buffer) != piece) {
-            const QString why = out.error() != QFile::NoError ? out.errorString() : in.errorString();
-            out.close();
-            QFile::remove(temp);
-            return fail(why);
-        }
+        if (buffer.size() != piece || out.write(buffer) != piece)
+            return out.error() != QFile::NoError ? out.errorString() : in.errorString();
         remaining -= piece;
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
-        const QString why = out.errorString();
-        out.close();
-        QFile::remove(temp);
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        return out.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+    return {};
+}
+
+} // namespace
+
+Result<void> copyInto(const QString &source, int fd, qint64 chunkSize)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return Error{ErrorCode::FileIo, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString())};
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1: %2").arg(source, out.errorString())};
+    if (const QString why = copyBytes(in, out, chunkSize); !why.isEmpty())
+        return Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1: %2").arg(source, why)};
+    return {};
+}
+
+Result<void> copyFileInChunks(const QString &source, const QString &destination, qint64 chunkSize)
+{
+    const auto fail = [&](const QString &why) {
+        return Error{ErrorCode::FileIo, QStringLiteral("Unable to save database to %1! (%2)").arg(destination, why)};
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+
+    // The copy is written beside the destination under a name that a later start recognises
+    // as left over, should this copy of the program be killed before the rename.
+    auto temp = OwnedTempFile::create(destination, OwnedTempFile::Copying);
+    if (!temp)
+        return fail(temp.error().description);
+    QFile out;
+    if (!out.open(temp.value().handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return fail(out.errorString());
+    if (const QString why = copyBytes(in, out, chunkSize); !why.isEmpty())
         return fail(why);
-    }
     out.close();
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(destination).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        return fail(why);
-    }
+    takeOverAttributes(destination, temp.value().path());
+    if (::rename(QFile::encodeName(temp.value().path()).constData(), QFile::encodeName(destination).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.value().release();
     syncDirectory(QFileInfo(destination).absolutePath());
     return {};
 }
@@ -154,10 +190,13 @@ Error writeError(const QFileDevice &file, const QString &path)
 
 Result<void> writeFileAtomically(const QString &path, const std::function<Result<void>(QIODevice &out)> &fill)
 {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
+    if (OutputFile::writesInPlace(path)) {
+        // A regular file reached through such a name (standard output redirected to a file)
+        // is appended to, as the shell's redirection left it, never replaced.
         QFile direct(path);
-        if (!direct.open(QIODevice::WriteOnly))
+        const QIODevice::OpenMode mode =
+            QFileInfo(path).isFile() ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+        if (!direct.open(mode))
             return writeError(direct, path);
         if (auto filled = fill(direct); !filled)
             return filled;

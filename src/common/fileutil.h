@@ -33,7 +33,7 @@ QString replaceAll(const QString &text, const QString &find, const QString &repl
 // Copies `source` to `destination` byte for byte in pieces of `chunkSize` bytes. The copy is
 // written beside the destination, flushed to disk and renamed over it, so the destination is
 // at every moment either its old content or the complete copy. A read-only destination is
-// replaced (only the folder must be writable).
+// replaced (only the folder must be writable) and keeps its permission bits.
 Result<void> copyFileInChunks(const QString &source, const QString &destination,
                               qint64 chunkSize = 32765);
 
@@ -43,13 +43,22 @@ Result<void> copyFileInChunks(const QString &source, const QString &destination,
 // link stays, its target is replaced) and the old file's permissions are kept. A failure, or a
 // `fill` that fails, leaves the target as it was and the temporary file removed. A target that
 // exists but is no regular file (a FIFO, a device such as /dev/stdout) cannot be replaced and
-// is written to directly. Every writer of the program goes through here: settings, the
+// is written to directly, as is any name under /dev/ or /proc/ (OutputFile::writesInPlace; a
+// regular file reached that way is appended to). Every writer of the program goes through here: settings, the
 // hand-off marker, note export, Print & Export documents and quillmark-cli.
 // Returns `fill`'s error, or ErrorCode::FileNotFound (no such folder),
 // ErrorCode::PermissionDenied (not writable) or ErrorCode::FileIo (a write failed), with a
 // description "Cannot write PATH: reason".
 Result<void> writeFileAtomically(const QString &path, const std::function<Result<void>(QIODevice &out)> &fill);
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Copies `source` into the open, empty file `fd` (which stays open) and flushes it to disk.
+Result<void> copyInto(const QString &source, int fd, qint64 chunkSize = 32765);
+
+// Gives `newPath` the owner, group and permission bits of the regular file `oldPath` (when
+// it exists), as far as the process may: a file that replaces another keeps who may read and
+// write it, a read-only file stays read-only.
+void takeOverAttributes(const QString &oldPath, const QString &newPath);
 
 // Deletes a file even when it is read-only. Missing files are not an error.
 Result<void> removeFile(const QString &path);

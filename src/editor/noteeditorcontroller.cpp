@@ -35,7 +35,10 @@ QFont NoteEditorController::defaultFont()
 void NoteEditorController::showNote(std::optional<int> uid)
 {
     m_loading = true;
+    m_pending = false;
     m_shownUid.reset();
+    // Until a note is shown, the box takes no typing: nothing typed could be stored.
+    m_box.setReadOnly(true);
     if (!uid) {
         m_box.setTextRTF({});
         m_box.setText({});
@@ -46,7 +49,7 @@ void NoteEditorController::showNote(std::optional<int> uid)
         return;
     const Result<RecordStore::Record> record = records->read(*uid);
     if (!record) {
-        m_prompts.showError(QStringLiteral("Unable to save the note."), record.error());
+        m_prompts.showError(QStringLiteral("Unable to read the note."), record.error());
         return;
     }
     if (!record->exists)
@@ -56,6 +59,7 @@ void NoteEditorController::showNote(std::optional<int> uid)
     else
         prepareEmptyNote();
     m_shownUid = uid;
+    m_box.setReadOnly(false);
     emit noteShown();
     m_loading = false;
 }
@@ -88,6 +92,12 @@ void NoteEditorController::prepareEmptyNote()
         m_box.setSelColor(*d.textColor);
 }
 
+void NoteEditorController::storePendingChange()
+{
+    if (m_pending && !m_loading)
+        handleChange();
+}
+
 void NoteEditorController::handleChange()
 {
     // The box keeps no undo of its own (undo is the program's), and a note holds text and
@@ -100,6 +110,7 @@ void NoteEditorController::handleChange()
         return;
     const int uid = *m_shownUid;
     const Result<void> written = m_collection.writeNote(uid, m_box.textRTF());
+    m_pending = !written;
     if (written)
         emit recordChanged(uid);
     else

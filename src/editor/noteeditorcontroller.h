@@ -44,8 +44,9 @@ public:
 
     // Fills the box from the record of note `uid` (none: nothing selected). With none the box
     // is emptied; when the note has no record the box keeps what it showed; in both cases the
-    // controller stays "loading", so that nothing typed is written anywhere, until a note is
-    // shown. A note whose Data is NULL gets an empty box with the defaults and a 150-twip
+    // box is read-only and the controller stays "loading", so that nothing can be typed and
+    // nothing is written anywhere, until a note is shown. A record that cannot be read is
+    // reported through the prompts ("Unable to read the note.") and nothing is shown. A note whose Data is NULL gets an empty box with the defaults and a 150-twip
     // indent; its record stays NULL until the first change. Emits noteShown() before it stops
     // loading.
     void showNote(std::optional<int> uid);
@@ -54,6 +55,12 @@ public:
     // change must be stored as if it were typed (closing, importing). Drops embedded objects
     // and writes the RTF into the shown note's record unless loading.
     void handleChange();
+
+    // Where the box's content must reach its record before the box goes away (the window is
+    // closed or hidden, the program ends): writes it as an edit would, but only when a change
+    // has not reached the record (its write failed). Nothing edited, nothing written: a note
+    // never edited stays NULL and the collection is not marked changed.
+    void storePendingChange();
 
     // True while showNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
@@ -80,5 +87,6 @@ private:
     Prompts &m_prompts;
     Defaults m_defaults;
     bool m_loading = false;
+    bool m_pending = false;      // a change of the shown note has not reached its record
     std::optional<int> m_shownUid; // note shown last whose record was found
 };

@@ -1,42 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/notefile.h"
 
+#include "common/inputfile.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace NoteFile {
 
-namespace {
-
-Error readError(const QFile &file, const QString &path)
-{
-    int code = ErrorCode::FileIo;
-    if (file.error() == QFileDevice::OpenError)
-        code = QFile::exists(path) ? ErrorCode::PermissionDenied : ErrorCode::FileNotFound;
-    else if (file.error() == QFileDevice::PermissionsError)
-        code = ErrorCode::PermissionDenied;
-    return {code, path + QLatin1String(": ") + file.errorString()};
-}
-
-} // namespace
-
 Result<QByteArray> read(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        return Error{ErrorCode::FileIo, path + QLatin1String(": Is a folder")};
-    if (!file.open(QIODevice::ReadOnly))
-        return readError(file, path);
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return readError(file, path);
-    return data;
+    // Binary files (a collection among them) are refused and the size is limited.
+    return InputFile::read(path);
 }
 
 QString decodeText(const QByteArray &bytes)

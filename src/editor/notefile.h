@@ -18,9 +18,11 @@ enum class Type {
     Text // always plain text
 };
 
-// The whole file. Fails with ErrorCode::FileNotFound (no such file), ErrorCode::PermissionDenied
+// The whole file ("-": standard input), read by InputFile::read: a binary file (a collection
+// among them) or one beyond InputFile::DefaultLimit is refused with ErrorCode::InvalidData.
+// Fails otherwise with ErrorCode::FileNotFound (no such file), ErrorCode::PermissionDenied
 // (exists but cannot be opened) or ErrorCode::FileIo (a folder, a read error); the description
-// names the path.
+// begins with the path.
 Result<QByteArray> read(const QString &path);
 
 // Plain-text bytes as text: UTF-8 (a byte-order mark dropped) when they are valid UTF-8,

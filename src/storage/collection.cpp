@@ -2,23 +2,18 @@
 #include "storage/collection.h"
 
 #include "common/fileutil.h"
+#include "common/ownedtempfile.h"
 #include "tree/notetreemodel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// A fresh name beside `path` for a file that will be renamed over it.
-QString siblingTempPath(const QString &path, const char *what)
-{
-    return path + QStringLiteral(".%1-%2").arg(QLatin1String(what)).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
 
 // The file that a new version of `path` replaces: a symbolic link is followed, so that the
 // file it points to gets the new content and the link stays a link.
@@ -31,13 +26,12 @@ QString replacementTarget(const QString &path)
     return real.isEmpty() ? info.symLinkTarget() : real;
 }
 
-// Atomically puts `temp` in place of `path`. A read-only `path` is replaced as well: only
-// the folder must be writable.
+// Atomically puts `temp` in place of `path`. A read-only `path` is replaced as well (only
+// the folder must be writable); the new file keeps the old one's owner, group and permission
+// bits, so a read-only file stays read-only and a private one private.
 Result<void> replaceFile(const QString &temp, const QString &path)
 {
-    // The new file is readable by whoever could read the old one, no one else.
-    if (const QFileInfo old(path); old.isFile())
-        QFile::setPermissions(temp, old.permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    FileUtil::takeOverAttributes(path, temp);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
@@ -60,7 +54,21 @@ Collection::Collection(const QString &workingCopyPath, NoteTreeModel &tree, QObj
     });
 }
 
-Collection::~Collection() = default;
+struct Collection::BackgroundSave
+{
+    quint64 id = 0;
+    quint64 generation = 0; // m_generation when the save started
+    QString path;           // m_path when the save started
+    Result<void> result;    // written by the worker, read after it has been joined
+    std::thread worker;
+};
+
+Collection::~Collection()
+{
+    // A save still running must end before the files it works on may go.
+    if (m_background && m_background->worker.joinable())
+        m_background->worker.join();
+}
 
 bool Collection::isUntitled() const
 {
@@ -100,9 +108,11 @@ std::optional<QString> Collection::leftOverChanges(const QString &workingCopyPat
 
 Result<void> Collection::recover()
 {
+    waitForSave();
     const auto path = leftOverChanges(m_workingCopyPath);
     if (!path)
         return Error{ErrorCode::FileNotFound, QStringLiteral("No unsaved changes were left over")};
+    OwnedTempFile::removeLeftovers(m_workingCopyPath);
     m_store.reset();
     m_loading = true;
     m_tree.clear();
@@ -143,49 +153,69 @@ void Collection::setPath(const QString &path)
 
 void Collection::markChanged()
 {
+    ++m_generation;
     setChanged(true);
     emit edited();
 }
 
 Result<void> Collection::open(const QString &path, bool compactPrevious)
 {
+    waitForSave();
+    const QString target = path.isEmpty() ? Untitled : path;
+    const bool fromFile = target != Untitled && FileUtil::fileExists(target);
+
+    // The working copy may be held by another running copy of the program: never delete it
+    // from under that process.
+    if (!m_store && QFileInfo::exists(m_workingCopyPath)) {
+        auto held = RecordStore::open(m_workingCopyPath);
+        if (!held && held.error().code == ErrorCode::FileInUse)
+            return held.error();
+    }
+
+    // The new collection is made ready beside the working copy first, its tree read into a
+    // tree of its own: a file that cannot be opened leaves the open collection as it was.
+    // Temporary files left beside the working copy and the file by copies of the program
+    // that were killed go first.
+    OwnedTempFile::removeLeftovers(m_workingCopyPath);
+    if (fromFile)
+        OwnedTempFile::removeLeftovers(replacementTarget(target));
+    NoteTreeModel tree;
+    auto temp = OwnedTempFile::create(m_workingCopyPath, OwnedTempFile::Opening, 0600);
+    if (!temp)
+        return temp.error();
+    const QString candidate = temp.value().path();
+    Result<void> result = prepareWorkingCopy(fromFile ? target : QString(), temp.value(), tree);
+    if (!result) {
+        // The failure is told about the user's file, not the copy that was being checked.
+        Error error = result.error();
+        if (fromFile)
+            error.description.replace(candidate, target);
+        return error;
+    }
+
     m_store.reset();
     if (compactPrevious) {
         // Compaction of the collection left behind only saves space; failing at it must not
         // keep the user from the next one.
         compactFile();
     }
-    const QString target = path.isEmpty() ? Untitled : path;
-    const bool fromFile = target != Untitled && FileUtil::fileExists(target);
-
-    // The working copy may be held by another running copy of the program: never delete it
-    // from under that process.
-    if (QFileInfo::exists(m_workingCopyPath)) {
-        auto held = RecordStore::open(m_workingCopyPath);
-        if (!held && held.error().code == ErrorCode::FileInUse)
-            return held.error();
-    }
-    if (auto r = RecordStore::removeDatabaseFiles(m_workingCopyPath); !r)
-        return r;
+    result = RecordStore::removeDatabaseFiles(m_workingCopyPath);
+    if (result && std::rename(QFile::encodeName(candidate).constData(), QFile::encodeName(m_workingCopyPath).constData()) != 0)
+        result = Error{ErrorCode::FileIo, QStringLiteral("Cannot rename %1 to %2: %3")
+                                              .arg(candidate, m_workingCopyPath, QString::fromLocal8Bit(std::strerror(errno)))};
+    if (result)
+        temp.value().release();
     QFile::remove(sourceNotePath());
-
+    if (result)
+        result = reopenWorkingCopy();
     m_loading = true;
-    m_tree.clear();
-    Result<void> result;
-    if (fromFile) {
-        if (!QFile::copy(target, m_workingCopyPath))
-            result = Error{ErrorCode::FileIo, QStringLiteral("Cannot copy %1 to %2").arg(target, m_workingCopyPath)};
-        else
-            QFile::setPermissions(m_workingCopyPath, QFile::ReadOwner | QFile::WriteOwner);
-    }
     if (result)
-        result = openWorkingCopy();
-    if (result)
-        result = loadTree();
+        m_tree.adoptTree(tree);
+    else
+        m_tree.clear();
     m_loading = false;
     if (!result) {
         m_store.reset();
-        m_tree.clear();
         RecordStore::removeDatabaseFiles(m_workingCopyPath);
         return result;
     }
@@ -194,22 +224,28 @@ Result<void> Collection::open(const QString &path, bool compactPrevious)
     return {};
 }
 
-Result<void> Collection::openWorkingCopy()
+Result<void> Collection::prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree)
 {
-    if (QFileInfo::exists(m_workingCopyPath)) {
-        auto store = RecordStore::open(m_workingCopyPath);
-        if (!store)
-            return store.error();
-        m_store = std::move(store.value());
-        return {};
+    const QString copyPath = copy.path();
+    if (source.isEmpty()) {
+        // A new collection: the one note "Notes".
+        auto created = RecordStore::create(copyPath, copy.handle());
+        if (!created)
+            return created.error();
+        tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
+        return created.value()->writeTree(tree.toTreeRecord().toUtf8());
     }
-    auto store = RecordStore::create(m_workingCopyPath);
-    if (!store)
-        return store.error();
-    m_store = std::move(store.value());
-    m_tree.clear();
-    m_tree.addNode({}, -1, NoteTreeModel::keyForUid(1), QStringLiteral("Notes"), 1);
-    return m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8());
+    if (auto copied = FileUtil::copyInto(source, copy.handle()); !copied)
+        return copied;
+    auto opened = RecordStore::open(copyPath, copy.handle());
+    if (!opened)
+        return opened.error();
+    auto rec = opened.value()->read(RecordStore::TreeUid);
+    if (!rec)
+        return rec.error();
+    if (!rec->exists || rec->isNull)
+        return Error{ErrorCode::InvalidData, QStringLiteral("The collection has no tree record")};
+    return tree.loadTreeRecord(QString::fromUtf8(rec->data));
 }
 
 Result<void> Collection::reopenWorkingCopy()
@@ -225,7 +261,7 @@ Result<void> Collection::saveTree()
 {
     if (!m_store)
         return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
-    if (auto r = m_store->write(RecordStore::TreeUid, m_tree.toTreeRecord().toUtf8()); !r)
+    if (auto r = m_store->writeTree(m_tree.toTreeRecord().toUtf8()); !r)
         return r;
     markChanged();
     return {};
@@ -241,18 +277,75 @@ Result<void> Collection::writeNote(int uid, const QByteArray &rtf)
     return {};
 }
 
+Result<void> Collection::startBackgroundSave()
+{
+    if (isUntitled() || !m_store)
+        return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
+    if (m_background)
+        return Error{ErrorCode::FileInUse, QStringLiteral("A save is already running")};
+    auto save = std::make_unique<BackgroundSave>();
+    save->id = ++m_lastSaveId;
+    save->generation = m_generation;
+    save->path = m_path;
+    BackgroundSave *state = save.get();
+    const QString source = m_workingCopyPath;
+    const QString target = replacementTarget(m_path);
+    m_background = std::move(save);
+    // The worker gets file names only: it reads the working copy through a read-only
+    // connection of its own and never touches this thread's RecordStore.
+    state->worker = std::thread([this, state, source, target] {
+        state->result = writeCompactedFile(source, target);
+        QMetaObject::invokeMethod(this, [this, id = state->id] { finishBackgroundSave(id); }, Qt::QueuedConnection);
+    });
+    return {};
+}
+
+void Collection::waitForSave()
+{
+    if (m_background)
+        finishBackgroundSave(m_background->id);
+}
+
+void Collection::finishBackgroundSave(quint64 id)
+{
+    if (!m_background || m_background->id != id)
+        return; // already finished by waitForSave()
+    m_background->worker.join();
+    const std::unique_ptr<BackgroundSave> save = std::move(m_background);
+    // The file holds everything only when nothing was written since the save began.
+    if (save->result && save->generation == m_generation && save->path == m_path)
+        setChanged(false);
+    emit backgroundSaveFinished(save->result);
+}
+
 Result<void> Collection::writeCompactedCopy(const QString &path)
 {
     // The compacted copy is complete and on disk before it takes the place of `path`.
-    const QString target = replacementTarget(path);
-    const QString temp = siblingTempPath(target, "saving");
-    if (auto r = m_store->compactInto(temp); !r)
-        return r;
-    return replaceFile(temp, target);
+    return writeCompactedFile(m_workingCopyPath, replacementTarget(path));
+}
+
+Result<void> Collection::writeCompactedFile(const QString &workingCopy, const QString &target)
+{
+    OwnedTempFile::removeLeftovers(target);
+    auto temp = OwnedTempFile::create(target, OwnedTempFile::Saving);
+    if (!temp)
+        return temp.error();
+    Result<void> result = RecordStore::compactFile(workingCopy, temp.value().path());
+    if (result)
+        result = replaceFile(temp.value().path(), target);
+    if (!result) {
+        // Told about the user's file, not the temporary one beside it.
+        Error error = result.error();
+        error.description.replace(temp.value().path(), target);
+        return error;
+    }
+    temp.value().release();
+    return {};
 }
 
 Result<void> Collection::save()
 {
+    waitForSave();
     if (isUntitled() || !m_store)
         return Error{ErrorCode::FileNotFound, QStringLiteral("The collection has not been saved yet")};
     if (auto r = writeCompactedCopy(m_path); !r)
@@ -272,6 +365,7 @@ Result<void> Collection::save()
 
 Result<void> Collection::saveAs(const QString &path)
 {
+    waitForSave();
     if (!m_store)
         return Error{ErrorCode::Database, QStringLiteral("No collection is open")};
     if (auto r = writeCompactedCopy(path); !r)
@@ -283,17 +377,29 @@ Result<void> Collection::saveAs(const QString &path)
 
 Result<void> Collection::compactFile()
 {
+    waitForSave();
     if (isUntitled() || !FileUtil::fileExists(m_path))
         return {};
     const QString target = replacementTarget(m_path);
-    const QString temp = siblingTempPath(target, "compacting");
-    if (auto r = RecordStore::compactFile(target, temp); !r)
+    OwnedTempFile::removeLeftovers(target);
+    // A file that compaction would not change is left alone: rewriting it would give it a new
+    // time (and a file in a synchronised folder a needless upload, or a conflict).
+    if (!RecordStore::needsCompaction(target))
+        return {};
+    auto temp = OwnedTempFile::create(target, OwnedTempFile::Compacting);
+    if (!temp)
+        return temp.error();
+    if (auto r = RecordStore::compactFile(target, temp.value().path()); !r)
         return r;
-    return replaceFile(temp, target);
+    if (auto r = replaceFile(temp.value().path(), target); !r)
+        return r;
+    temp.value().release();
+    return {};
 }
 
 Result<void> Collection::close()
 {
+    waitForSave();
     m_store.reset();
     Result<void> compacted = compactFile();
     Result<void> removed = RecordStore::removeDatabaseFiles(m_workingCopyPath);
@@ -303,6 +409,8 @@ Result<void> Collection::close()
 
 Result<void> Collection::closeForSessionEnd()
 {
+    // A save on the worker reads the working copy: it ends first.
+    waitForSave();
     const bool wasOpen = m_store != nullptr;
     m_store.reset();
     if (!wasOpen || m_changed)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class NoteTreeModel;
+class OwnedTempFile;
 
 // The open collection: the collection file, its working copy in the program folder (the only
 // place edits go to) and the tree. Every edit reaches the working copy at once; saving
@@ -41,18 +42,31 @@ public:
     RecordStore *records() { return m_store.get(); }
 
     // Makes `path` the open collection ("(untitled)" or "": a new collection with the one note
-    // "Notes"). With `compactPrevious`, the collection open so far is compacted first. On
-    // failure nothing is open (the caller opens a new untitled collection) and the file at
-    // `path` is untouched. A working copy held by another process fails with
-    // ErrorCode::FileInUse.
+    // "Notes"). With `compactPrevious`, the collection open so far is compacted first. The new
+    // collection is copied and checked before the open one is closed: on failure the
+    // collection open so far stays open, unchanged, with its changes, and the file at `path`
+    // is untouched. A working copy held by another process fails with ErrorCode::FileInUse.
     Result<void> open(const QString &path, bool compactPrevious);
 
-    // Writes the working copy into the collection file (which must have a path).
+    // Writes the working copy into the collection file (which must have a path). Waits for a
+    // save running in the background first; so do saveAs(), compactFile(), close(), open()
+    // and recover(): never two saves at once.
     Result<void> save();
+
+    // Starts writing the working copy into the collection file on a worker thread and returns
+    // at once; backgroundSaveFinished() reports the end. The worker reads a snapshot of the
+    // working copy through a read-only SQLite connection of its own (this thread's
+    // RecordStore is never used there) while edits go on; the working copy is not replaced.
+    // When no edit was made meanwhile, the collection is unchanged afterwards. Fails at once
+    // when the collection is untitled, nothing is open or a save is already running.
+    Result<void> startBackgroundSave();
+    bool isSavingInBackground() const { return m_background != nullptr; }
+    // Waits until a save running in the background has ended (and reports it).
+    void waitForSave();
     // Copies the working copy, every change included, to `path` and makes it the collection file.
     Result<void> saveAs(const QString &path);
-    // Rewrites the collection file compacted (untitled: nothing). Unsaved changes of the
-    // working copy are dropped: the working copy becomes a copy of the compacted file.
+    // Rewrites the collection file compacted (untitled: nothing). A file in the current format
+    // without free pages is not touched. The working copy is not involved.
     Result<void> compactFile();
     // Closes the working copy, compacts the collection file and deletes the working copy
     // (the end of a session).
@@ -84,14 +98,24 @@ signals:
     void changedChanged(bool changed);
     // Something was written to the working copy (the application's auto-save listens).
     void edited();
+    // A save started by startBackgroundSave() has ended.
+    void backgroundSaveFinished(const Result<void> &result);
     // A write to the working copy failed (the application shows it).
     void writeFailed(const Error &error);
 
 private:
-    Result<void> openWorkingCopy();
+    // Makes a working copy in the empty file `copy` from the collection file `source` ("" = a
+    // new collection) and reads its tree into `tree`; fails when the file is no collection or
+    // its tree record is damaged.
+    static Result<void> prepareWorkingCopy(const QString &source, const OwnedTempFile &copy, NoteTreeModel &tree);
     Result<void> loadTree();
+    struct BackgroundSave;
+
     // Writes a compacted copy of the working copy in place of `path`, atomically.
     Result<void> writeCompactedCopy(const QString &path);
+    // The same from any thread, reading `workingCopy` through a connection of its own.
+    static Result<void> writeCompactedFile(const QString &workingCopy, const QString &target);
+    void finishBackgroundSave(quint64 id);
     // The file beside the working copy that names the collection while the working copy holds
     // unsaved changes; it lets the next start offer them back after a crash.
     QString sourceNotePath() const { return m_workingCopyPath + QStringLiteral(".unsaved"); }
@@ -105,4 +129,7 @@ private:
     QString m_path = Untitled;
     bool m_changed = false;
     bool m_loading = false;
+    quint64 m_generation = 0; // counts the writes to the working copy
+    quint64 m_lastSaveId = 0;
+    std::unique_ptr<BackgroundSave> m_background;
 };

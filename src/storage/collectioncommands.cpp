@@ -4,24 +4,50 @@
 #include "common/commandregistry.h"
 #include "common/fileutil.h"
 #include "settings/settings.h"
+#include "storage/autosavescheduler.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using Key = Settings::Key;
+
+CollectionCommands::DialogStart CollectionCommands::dialogStart(const QString &folder, const QString &name, bool forSaving)
+{
+    // A folder that exists: the one used last, else the documents, else the home folder (a
+    // folder that does not exist would end up as the proposed file name).
+    DialogStart start;
+    for (const QString &candidate : {folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            start.folder = candidate;
+            break;
+        }
+    }
+    start.name = name;
+    if (forSaving)
+        start.name = (name.trimmed().isEmpty() ? QStringLiteral("Notes") : name) + QStringLiteral(".qmk");
+    return start;
+}
 
 CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent,
                                        Prompts &prompts, const ProgramPhase &phase, QObject *parent)
     : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_prompts(prompts),
       m_phase(phase)
 {
-    // Automatic save after every change ("AutoSave" 2); an untitled collection is never saved
-    // automatically.
+    // Automatic save after every change ("AutoSave" 2), in the background at most about once
+    // a second while changes keep coming; an untitled collection is never saved automatically.
+    m_autoSave = new AutoSaveScheduler([this] { return startAutoSave(); }, AutoSaveScheduler::DefaultIntervalMs, this);
     connect(&m_collection, &Collection::edited, this, [this] {
-        if (!m_collection.isUntitled() && m_collection.isChanged() && m_settings.integer(Key::AutoSave) == 2)
-            save();
+        if (!m_autoSaveHeld && !m_collection.isUntitled() && m_collection.isChanged() && savesAfterEveryChange())
+            m_autoSave->changed();
+    });
+    connect(&m_collection, &Collection::backgroundSaveFinished, this, &CollectionCommands::autoSaveFinished);
+    connect(&m_collection, &Collection::pathChanged, this, [this] {
+        m_autoSaveHeld = false;
+        m_autoSave->cancel();
     });
 }
 
@@ -47,7 +73,36 @@ void CollectionCommands::showRecentList(CommandRegistry &commands)
     }
 }
 
-bool CollectionCommands::openCollection(const QString &path)
+bool CollectionCommands::savesAfterEveryChange() const
+{
+    return m_settings.integer(Key::AutoSave) == 2;
+}
+
+bool CollectionCommands::startAutoSave()
+{
+    if (m_autoSaveHeld || !m_collection.isOpen() || m_collection.isUntitled() || !m_collection.isChanged())
+        return false;
+    if (!FileUtil::fileExists(m_collection.path())) {
+        // The file is gone: asked about once (Save As, as Save does), not on every change.
+        m_autoSaveHeld = true;
+        saveAs();
+        return false;
+    }
+    return m_collection.startBackgroundSave().ok();
+}
+
+void CollectionCommands::autoSaveFinished(const Result<void> &result)
+{
+    m_autoSave->saveFinished();
+    if (result)
+        return;
+    // Reported once; the changes stay in the working copy and are offered at the exit.
+    m_autoSaveHeld = true;
+    m_autoSave->cancel();
+    m_prompts.showError(QStringLiteral("Unable to save database to %1!").arg(m_collection.path()), result.error());
+}
+
+CollectionCommands::OpenResult CollectionCommands::openCollection(const QString &path)
 {
     QString target = path;
     if (target.isEmpty()) {
@@ -57,25 +112,32 @@ bool CollectionCommands::openCollection(const QString &path)
     }
     // While starting there is no previous collection to compact.
     auto result = m_collection.open(target, !m_phase.isStartingUp());
-    if (!result) {
-        if (result.error().code == ErrorCode::FileInUse) {
-            emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
-            return false;
+    if (result) {
+        m_recent.add(m_collection.path());
+        emit opened();
+        return OpenResult::Opened;
+    }
+    if (result.error().code == ErrorCode::FileInUse) {
+        emit handOffRequested(FileUtil::fileExists(target) ? target : QString());
+        return OpenResult::HandedOver;
+    }
+    reportOpenFailure(target, result.error());
+    // The collection open so far stays open as it was, its changes included.
+    if (m_collection.isOpen())
+        return OpenResult::Failed;
+    // Nothing is open yet (start-up): go on with a new collection; the file that failed is
+    // left as it is.
+    if (auto fresh = m_collection.open(Collection::Untitled, false); !fresh) {
+        if (fresh.error().code == ErrorCode::FileInUse) {
+            emit handOffRequested(QString());
+            return OpenResult::HandedOver;
         }
-        m_prompts.showError(QStringLiteral("Error while opening database."), result.error());
-        // Go on with a new collection; the file that failed is left as it is.
-        if (auto fresh = m_collection.open(Collection::Untitled, false); !fresh) {
-            if (fresh.error().code == ErrorCode::FileInUse) {
-                emit handOffRequested(QString());
-                return false;
-            }
-            m_prompts.showError(QStringLiteral("Error while opening database."), fresh.error());
-            return false;
-        }
+        reportOpenFailure(Collection::Untitled, fresh.error());
+        return OpenResult::Failed;
     }
     m_recent.add(m_collection.path());
     emit opened();
-    return true;
+    return OpenResult::Failed;
 }
 
 bool CollectionCommands::offerLeftOverChanges()
@@ -89,7 +151,7 @@ bool CollectionCommands::offerLeftOverChanges()
     if (!m_prompts.ask(question))
         return false;
     if (auto r = m_collection.recover(); !r) {
-        m_prompts.showError(QStringLiteral("Error while opening database."), r.error());
+        m_prompts.showError(QStringLiteral("The unsaved changes to %1 could not be read.").arg(*path), r.error());
         return false;
     }
     m_recent.add(m_collection.path());
@@ -99,23 +161,62 @@ bool CollectionCommands::offerLeftOverChanges()
 
 bool CollectionCommands::askSaveChanges()
 {
+    m_collection.waitForSave();
     if (!m_collection.isChanged())
         return true;
-    const QString question = QStringLiteral("Current collection has been changed. Save changes?");
-    if (m_phase.isClosingDown()) {
-        switch (m_prompts.askWithCancel(question)) {
-        case Prompts::Answer::Yes:
-            return save();
-        case Prompts::Answer::No:
+    // Saving after every change: the file follows the collection, nothing to ask.
+    if (!m_autoSaveHeld && savesAfterEveryChange() && !m_collection.isUntitled() && FileUtil::fileExists(m_collection.path())) {
+        m_autoSave->cancel();
+        if (save())
             return true;
-        case Prompts::Answer::Cancel:
-            return false;
-        }
+    }
+    const QString question = QStringLiteral("Current collection has been changed. Save changes?");
+    // Outside the exit sequence the question has no Cancel; closing the box is No there.
+    const Prompts::Answer answer = m_phase.isClosingDown()
+        ? m_prompts.askWithCancel(question)
+        : (m_prompts.ask(question) ? Prompts::Answer::Yes : Prompts::Answer::No);
+    switch (answer) {
+    case Prompts::Answer::Yes:
+        // A save that fails or whose Save As is cancelled keeps the changes: the action that
+        // asked does not happen.
+        return save();
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
         return false;
     }
-    if (m_prompts.ask(question))
-        save();
     return false;
+}
+
+void CollectionCommands::openHandedOver(const QString &path)
+{
+    if (askSaveChanges())
+        openCollection(path);
+}
+
+void CollectionCommands::openAfterRestore(const QString &path)
+{
+    if (path == m_collection.path())
+        return;
+    if (askSaveChanges())
+        openCollection(path);
+    else
+        m_prompts.warn(QStringLiteral("%1 was not opened: the restored changes are still open.").arg(path));
+}
+
+void CollectionCommands::reportOpenFailure(const QString &path, const Error &error)
+{
+    // The user's file in plain words; the technical text follows as the box's description.
+    const QString what = path == Collection::Untitled ? QStringLiteral("The new collection") : path;
+    const QString message = error.code == ErrorCode::NotACollection
+        ? QStringLiteral("%1 is not a Quillmark collection.").arg(what)
+        : QStringLiteral("%1 could not be read.").arg(what);
+    m_prompts.showError(message, error);
+}
+
+void CollectionCommands::reportMissing(const QString &path)
+{
+    m_prompts.warn(QStringLiteral("Cannot find %1").arg(path));
 }
 
 bool CollectionCommands::writeFailed(const Result<void> &result, const QString &target)
@@ -130,7 +231,12 @@ bool CollectionCommands::save()
 {
     if (!FileUtil::fileExists(m_collection.path()))
         return saveAs();
-    return !writeFailed(m_collection.save(), m_collection.path());
+    if (writeFailed(m_collection.save(), m_collection.path()))
+        return false;
+    // Everything is in the file: an automatic save that was due has nothing left to do.
+    m_autoSaveHeld = false;
+    m_autoSave->cancel();
+    return true;
 }
 
 bool CollectionCommands::saveAs()
@@ -162,8 +268,10 @@ QString CollectionCommands::chooseFile(bool forSaving)
     request.mode = forSaving ? Prompts::FileRequest::Mode::Save : Prompts::FileRequest::Mode::Open;
     request.title = forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection");
     request.filters = {Filter};
-    request.folder = m_settings.text(Key::LastDBSaveDir);
-    request.name = m_settings.text(Key::LastDBSaveFile);
+    const DialogStart start =
+        dialogStart(m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile), forSaving);
+    request.folder = start.folder;
+    request.name = start.name;
     return m_prompts.chooseFile(request);
 }
 
@@ -185,11 +293,12 @@ void CollectionCommands::rememberDialogFolder(const QString &path)
 
 void CollectionCommands::newCollection()
 {
-    askSaveChanges();
+    if (!askSaveChanges())
+        return;
     // The collection open so far is not compacted: it is left as it was saved.
     auto result = m_collection.open(Collection::Untitled, false);
     if (!result) {
-        m_prompts.showError(QStringLiteral("Error while opening database."), result.error());
+        reportOpenFailure(Collection::Untitled, result.error());
         return;
     }
     m_recent.add(m_collection.path());
@@ -209,7 +318,8 @@ void CollectionCommands::openWithDialog()
     }
     // Unsaved changes are asked about once a file was chosen (cancelling the dialog asks
     // nothing), as New Collection does, instead of being dropped.
-    askSaveChanges();
+    if (!askSaveChanges())
+        return;
     openCollection(path);
     rememberDialogFolder(path);
 }
@@ -229,7 +339,8 @@ void CollectionCommands::openRecent(int slot)
     // The entry's path is taken before the save question: saving under a new name reorders the
     // list, and the file the user chose is the one to open.
     const QString path = m_recent.path(slot);
-    askSaveChanges();
+    if (!askSaveChanges())
+        return;
     if (FileUtil::fileExists(path)) {
         // Opening puts the path first in the list.
         openCollection(path);

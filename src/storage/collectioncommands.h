@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class AutoSaveScheduler;
 class Collection;
 class CommandRegistry;
 class RecentList;
@@ -21,7 +22,26 @@ class CollectionCommands : public QObject
 {
     Q_OBJECT
 public:
+    enum class Answer { Yes, No, Cancel };
+    enum class OpenResult {
+        Opened,     // the collection is open
+        Failed,     // reported; the collection open before stays open as it was (at start-up,
+                    // with nothing open yet, a new untitled collection is open instead)
+        HandedOver, // the working copy is held by another running copy: see handOffRequested
+    };
+
     static inline const QString Filter = QStringLiteral("Quillmark Database (*.qmk)");
+
+    // Where the collection file dialogs start: a folder that exists (`folder`, the one used
+    // last, else the documents folder, else the home folder) and the file name proposed (for
+    // saving: `name`, the name used last, or "Notes" before any, with ".qmk"; for opening:
+    // `name` as it is).
+    struct DialogStart
+    {
+        QString folder;
+        QString name;
+    };
+    static DialogStart dialogStart(const QString &folder, const QString &name, bool forSaving);
 
     // The name Save As writes: `path` with ".qmk" added when its file name has no extension,
     // so that the file shows in the dialogs' filter; otherwise `path` as it is.
@@ -39,15 +59,30 @@ public:
     void bind(CommandRegistry &commands);
 
     // Opens `path` ("" = the default collection, or a new one when there is no valid default).
-    // A collection that cannot be opened is reported with "Error while opening database." and
-    // a new untitled collection takes its place; the file is left untouched. Returns false
-    // when the working copy is held by another running copy: the path was handed over to it
-    // (see handOffRequested) and this copy should end.
-    bool openCollection(const QString &path);
+    // A collection that cannot be opened is reported; the file is left untouched and the
+    // collection open so far stays open, unchanged (at start-up a new untitled collection is
+    // opened instead). HandedOver: the working copy is held by another running copy, the path
+    // was handed over to it (see handOffRequested) and this copy should end.
+    OpenResult openCollection(const QString &path);
 
-    // The save question. Outside the exit sequence: Yes/No, Yes saves, the result is false.
-    // In the exit sequence: Yes/No/Cancel; true means "go on" (saved or No).
+    // The save question before an action that would drop unsaved changes. With "AutoSave" 2
+    // the file follows every change, so what the last changes left pending is saved at once
+    // instead of asked about (the question comes only when that save fails). True: go on (there
+    // were no changes, the user answered No, or Yes and the collection was saved). False: the
+    // action must not happen (Cancel, or Yes but the save failed or its Save As was
+    // cancelled). Outside the exit sequence the question offers Yes and No, in it also Cancel.
     bool askSaveChanges();
+
+    // A collection handed over by a second start: the save question, then the collection.
+    void openHandedOver(const QString &path);
+    // The collection the command line named, after a start that restored the unsaved changes
+    // of another one: it opens through the save question; when the question keeps the restored
+    // collection open, the user is told that it was not opened. Nothing when it is the
+    // restored collection itself.
+    void openAfterRestore(const QString &path);
+    // A collection named on the command line or by a second start that does not exist:
+    // "Cannot find <path>".
+    void reportMissing(const QString &path);
 
     // After a start that found unsaved changes left by a copy that did not end normally:
     // offers them back. True when they were restored (then nothing else needs opening).
@@ -67,16 +102,31 @@ signals:
     // The working copy is held by another running copy: hand `path` ("" = only show it) over.
     void handOffRequested(const QString &path);
 
+public:
+    // The automatic save after every change ("AutoSave" 2).
+    AutoSaveScheduler &autoSave() { return *m_autoSave; }
+
 private:
     void showRecentList(CommandRegistry &commands);
     void rememberDialogFolder(const QString &path);
+    bool savesAfterEveryChange() const;
+    // Starts the automatic save in the background; false when none started.
+    bool startAutoSave();
+    void autoSaveFinished(const Result<void> &result);
     bool writeFailed(const Result<void> &result, const QString &target);
     // The collection open or save dialog.
     QString chooseFile(bool forSaving);
+    // "<path> is not a Quillmark collection." or "<path> could not be read.", with the
+    // technical text as the error box's description.
+    void reportOpenFailure(const QString &path, const Error &error);
 
     Collection &m_collection;
     Settings &m_settings;
     RecentList &m_recent;
     Prompts &m_prompts;
     const ProgramPhase &m_phase;
+    AutoSaveScheduler *m_autoSave = nullptr;
+    // The automatic save stops after it failed or found the file gone (the user was told or
+    // asked once) until the collection is saved or another one is open.
+    bool m_autoSaveHeld = false;
 };

@@ -9,19 +9,29 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 // "QMK1": marks files written by this program. Files without it are opened as well.
 constexpr int ApplicationId = 0x514D4B31;
 
-// Busy timeout for our own connections: another process holding the working copy is
-// reported at once as "in use" rather than waited for.
+// Busy timeout of the store's own connection: it is the only writer and never waits for
+// readers (write-ahead log), so any lock it meets belongs to another process.
 constexpr int BusyTimeoutMs = 0;
+// A read-only connection (a compaction, possibly while the store writes) waits this long for
+// the moments the writer holds the log exclusively (recovery, restarting the log).
+constexpr int ReaderBusyTimeoutMs = 10000;
 
 Error sqliteError(sqlite3 *db, int rc, const QString &what)
 {
     const int code = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? ErrorCode::FileInUse
-                     : (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT ? ErrorCode::InvalidData
+                     : (rc & 0xff) == SQLITE_NOTADB ? ErrorCode::NotACollection
+                     : (rc & 0xff) == SQLITE_CORRUPT ? ErrorCode::InvalidData
                      : (rc & 0xff) == SQLITE_CANTOPEN ? ErrorCode::FileNotFound
                      : (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM ? ErrorCode::PermissionDenied
                                                                                      : ErrorCode::Database;
@@ -55,9 +65,17 @@ Result<sqlite3 *> openConnection(const QString &path, int flags)
     return db;
 }
 
+// True when `path` exists and is not an empty file (a prepared, empty temporary file may be
+// written into).
+bool existsWithContent(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (!info.isFile() || info.size() > 0);
+}
+
 Result<void> vacuumInto(sqlite3 *db, const QString &destination)
 {
-    if (QFileInfo::exists(destination))
+    if (existsWithContent(destination))
         return Error{ErrorCode::FileIo, QStringLiteral("%1 already exists").arg(destination)};
     Statement st;
     int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st.stmt, nullptr);
@@ -82,10 +100,14 @@ Result<void> vacuumInto(sqlite3 *db, const QString &destination)
 
 } // namespace
 
-RecordStore::RecordStore(sqlite3 *db, const QString &path) : m_db(db), m_path(path) {}
+RecordStore::RecordStore(sqlite3 *db, const QString &path, int lockFd)
+    : m_db(db), m_path(path), m_lockFd(lockFd), m_thread(std::this_thread::get_id())
+{
+}
 
 RecordStore::~RecordStore()
 {
+    checkThread("closed");
     sqlite3_finalize(m_select);
     sqlite3_finalize(m_update);
     sqlite3_finalize(m_insert);
@@ -95,6 +117,40 @@ RecordStore::~RecordStore()
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_close_v2(m_db);
     }
+    // Only now: closing a descriptor of the file drops the POSIX locks SQLite held on it.
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+void RecordStore::checkThread(const char *what) const
+{
+    if (std::this_thread::get_id() != m_thread)
+        qFatal("RecordStore %s %s from a thread that does not own it", qPrintable(m_path), what);
+}
+
+Result<int> RecordStore::lockFile(const QString &path, int lockedFd)
+{
+    if (lockedFd >= 0) {
+        const int fd = ::fcntl(lockedFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return Error{ErrorCode::FileIo, QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+        return fd;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int code = errno == ENOENT ? ErrorCode::FileNotFound
+                         : errno == EACCES || errno == EPERM || errno == EROFS ? ErrorCode::PermissionDenied
+                                                                                : ErrorCode::FileIo;
+        return Error{code, QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        ::close(fd);
+        if (why == EWOULDBLOCK)
+            return Error{ErrorCode::FileInUse, QStringLiteral("%1 is in use by another running copy of Quillmark").arg(path)};
+        return Error{ErrorCode::FileIo, QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(why)))};
+    }
+    return fd;
 }
 
 Error RecordStore::lastError(const QString &what) const
@@ -102,14 +158,20 @@ Error RecordStore::lastError(const QString &what) const
     return sqliteError(m_db, sqlite3_extended_errcode(m_db), what);
 }
 
-Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path)
+Result<std::unique_ptr<RecordStore>> RecordStore::open(const QString &path, int lockedFd)
 {
     if (!QFileInfo(path).isFile())
         return Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)};
+    // The lock comes first: a file another process holds is not even opened.
+    auto lock = lockFile(path, lockedFd);
+    if (!lock)
+        return lock.error();
     auto conn = openConnection(path, SQLITE_OPEN_READWRITE);
-    if (!conn)
+    if (!conn) {
+        ::close(*lock);
         return conn.error();
-    std::unique_ptr<RecordStore> store(new RecordStore(*conn, path));
+    }
+    std::unique_ptr<RecordStore> store(new RecordStore(*conn, path, *lock));
     if (auto r = store->prepare(); !r)
         return r.error();
     return store;
@@ -131,7 +193,9 @@ Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &pa
         sqlite3_close(db);
         return err;
     }
-    std::unique_ptr<RecordStore> store(new RecordStore(db, path));
+    // Nothing is written, so no lock is taken: renaming a new file over this one leaves the
+    // open file as it was.
+    std::unique_ptr<RecordStore> store(new RecordStore(db, path, -1));
     // Preparing the record query also refuses a file without the table "Quillmark" and its
     // fields "UID" and "Data".
     if (sqlite3_prepare_v3(db, "SELECT Data FROM Quillmark WHERE UID=?1 ORDER BY rowid LIMIT 1", -1,
@@ -139,19 +203,31 @@ Result<std::unique_ptr<RecordStore>> RecordStore::openReadOnly(const QString &pa
         != SQLITE_OK) {
         Error err = store->lastError(QStringLiteral("Cannot read %1").arg(path));
         if (err.code == ErrorCode::Database)
-            err.code = ErrorCode::InvalidData;
+            err.code = ErrorCode::NotACollection;
         return err;
     }
     return store;
 }
 
-Result<std::unique_ptr<RecordStore>> RecordStore::create(const QString &path)
+Result<std::unique_ptr<RecordStore>> RecordStore::create(const QString &path, int lockedFd)
 {
-    if (QFileInfo::exists(path))
+    if (existsWithContent(path))
         return Error{ErrorCode::FileIo, QStringLiteral("%1 already exists").arg(path)};
+    if (lockedFd < 0) {
+        // The file must exist to be locked before SQLite writes it.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return Error{ErrorCode::FileIo, QStringLiteral("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+        ::close(fd);
+    }
+    auto lock = lockFile(path, lockedFd);
+    if (!lock)
+        return lock.error();
     auto conn = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!conn)
+    if (!conn) {
+        ::close(*lock);
         return conn.error();
+    }
     sqlite3 *db = *conn;
     const QString sql = QStringLiteral("PRAGMA application_id=%1;"
                                        "CREATE TABLE Quillmark (UID INTEGER PRIMARY KEY NOT NULL, Data TEXT);"
@@ -163,10 +239,11 @@ Result<std::unique_ptr<RecordStore>> RecordStore::create(const QString &path)
     if (rc != SQLITE_OK) {
         Error err = sqliteError(db, rc, QStringLiteral("Cannot create %1").arg(path));
         sqlite3_close(db);
+        ::close(*lock);
         QFile::remove(path);
         return err;
     }
-    std::unique_ptr<RecordStore> store(new RecordStore(db, path));
+    std::unique_ptr<RecordStore> store(new RecordStore(db, path, *lock));
     if (auto r = store->prepare(); !r)
         return r.error();
     return store;
@@ -174,11 +251,9 @@ Result<std::unique_ptr<RecordStore>> RecordStore::create(const QString &path)
 
 Result<void> RecordStore::prepare()
 {
-    // Exclusive locking: the working copy belongs to this process alone while it is open; a
-    // second process gets "in use" (code 70). With exclusive locking, WAL needs no -shm file.
-    // WAL makes the per-keystroke commit of a note cheap.
-    if (exec(m_db, "PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK)
-        return lastError(QStringLiteral("Cannot lock %1").arg(m_path));
+    // Write-ahead logging makes the per-keystroke commit of a note cheap, and lets a read-only
+    // connection of another thread copy a consistent snapshot while this one writes. (The
+    // flock(2) lock, not SQLite's locking, keeps other processes out.)
     {
         Statement st;
         int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st.stmt, nullptr);
@@ -188,11 +263,7 @@ Result<void> RecordStore::prepare()
             return sqliteError(m_db, rc, QStringLiteral("Cannot open %1").arg(m_path));
     }
     exec(m_db, "PRAGMA synchronous=NORMAL");
-    // Take the lock now, so that a file held by another process is reported at open.
-    int rc = exec(m_db, "BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK)
-        return lastError(QStringLiteral("Cannot open %1").arg(m_path));
-    exec(m_db, "COMMIT");
+    int rc = SQLITE_OK;
 
     // The file must hold the table "Quillmark" with "UID" and "Data".
     bool hasUid = false, hasData = false, uidIsKey = false;
@@ -215,7 +286,7 @@ Result<void> RecordStore::prepare()
             return lastError(QStringLiteral("Cannot read %1").arg(m_path));
     }
     if (!hasUid || !hasData)
-        return Error{ErrorCode::InvalidData, QStringLiteral("%1 is not a Quillmark collection").arg(m_path)};
+        return Error{ErrorCode::NotACollection, QStringLiteral("%1 has no table \"Quillmark\" with the fields \"UID\" and \"Data\"").arg(m_path)};
     // A collection written by another tool may keep UID as a plain column: index it so that a
     // record lookup is not a table scan.
     if (!uidIsKey)
@@ -234,6 +305,7 @@ Result<void> RecordStore::prepare()
 
 Result<RecordStore::Record> RecordStore::read(int uid)
 {
+    checkThread("read");
     sqlite3_reset(m_select);
     sqlite3_bind_int(m_select, 1, uid);
     const int rc = sqlite3_step(m_select);
@@ -256,6 +328,25 @@ Result<RecordStore::Record> RecordStore::read(int uid)
 
 Result<void> RecordStore::write(int uid, const QByteArray &data)
 {
+    if (!isNoteUid(uid))
+        return Error{ErrorCode::InvalidData, QStringLiteral("Record %1 is not a note record").arg(uid)};
+    return writeRecord(uid, data);
+}
+
+Result<void> RecordStore::writeTree(const QByteArray &data)
+{
+    return writeRecord(TreeUid, data);
+}
+
+bool RecordStore::exists(int uid)
+{
+    const Result<Record> record = read(uid);
+    return !record || record->exists;
+}
+
+Result<void> RecordStore::writeRecord(int uid, const QByteArray &data)
+{
+    checkThread("written");
     const auto bindData = [&](sqlite3_stmt *st) {
         if (data.isNull())
             sqlite3_bind_null(st, 2);
@@ -290,6 +381,11 @@ Result<void> RecordStore::remove(int uid)
 
 Result<void> RecordStore::remove(const QList<int> &uids)
 {
+    checkThread("changed");
+    for (int uid : uids) {
+        if (!isNoteUid(uid))
+            return Error{ErrorCode::InvalidData, QStringLiteral("Record %1 is not a note record").arg(uid)};
+    }
     if (exec(m_db, "BEGIN") != SQLITE_OK)
         return lastError(QStringLiteral("Cannot delete records"));
     for (int uid : uids) {
@@ -313,6 +409,7 @@ Result<void> RecordStore::remove(const QList<int> &uids)
 
 Result<void> RecordStore::checkpoint()
 {
+    checkThread("checkpointed");
     const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return lastError(QStringLiteral("Cannot checkpoint %1").arg(m_path));
@@ -321,6 +418,7 @@ Result<void> RecordStore::checkpoint()
 
 Result<void> RecordStore::compactInto(const QString &destination)
 {
+    checkThread("compacted");
     return vacuumInto(m_db, destination);
 }
 
@@ -330,6 +428,7 @@ Result<void> RecordStore::compactFile(const QString &source, const QString &dest
     if (!conn)
         return conn.error();
     sqlite3 *db = *conn;
+    sqlite3_busy_timeout(db, ReaderBusyTimeoutMs);
     // Refuse anything that is not a collection before writing a copy of it.
     Statement st;
     int rc = sqlite3_prepare_v2(db, "SELECT UID, Data FROM Quillmark LIMIT 0", -1, &st.stmt, nullptr);
@@ -345,6 +444,33 @@ Result<void> RecordStore::compactFile(const QString &source, const QString &dest
     Result<void> result = vacuumInto(db, destination);
     sqlite3_close(db);
     return result;
+}
+
+bool RecordStore::needsCompaction(const QString &path)
+{
+    // Bytes 18 and 19 of the header are the read and write format: 1 for a rollback journal,
+    // 2 for write-ahead logging (a file that may need a log beside it).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = file.read(100);
+    file.close();
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")) || header.at(18) != 1
+        || header.at(19) != 1)
+        return true;
+    auto conn = openConnection(path, SQLITE_OPEN_READONLY);
+    if (!conn)
+        return true;
+    sqlite3 *db = *conn;
+    const auto pragma = [db](const char *sql) -> qint64 {
+        Statement st;
+        if (sqlite3_prepare_v2(db, sql, -1, &st.stmt, nullptr) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_ROW)
+            return -1;
+        return sqlite3_column_int64(st.stmt, 0);
+    };
+    const bool compact = pragma("PRAGMA application_id") == ApplicationId && pragma("PRAGMA freelist_count") == 0;
+    sqlite3_close(db);
+    return !compact;
 }
 
 Result<void> RecordStore::removeCompanionFiles(const QString &path)

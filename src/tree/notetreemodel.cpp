@@ -12,6 +12,18 @@ constexpr QChar FieldEnd(0x1F);
 constexpr QChar GroupEnd(0x1D);
 const QString EmptyTree = QStringLiteral("empty");
 
+// A key or field of a damaged record as it can be shown in a message: control characters as
+// "?", at most 40 characters.
+QString printable(const QString &text)
+{
+    QString out = text.left(40);
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return text.size() > 40 ? out + QStringLiteral("...") : out;
+}
+
 // Visits the subtrees of `first` (in that order) in display pre-order, with an explicit
 // stack: deep chains must not grow the call stack.
 template<typename NodeT, typename Visit>
@@ -179,16 +191,30 @@ QStringList NoteTreeModel::subtreeKeys(const QModelIndex &index) const
 
 int NoteTreeModel::uidFromKey(const QString &key)
 {
-    const QString digits = key.trimmed().mid(1);
-    bool ok = false;
-    const int uid = digits.toInt(&ok);
-    return ok && uid > 0 && uid <= MaxUid ? uid : 0;
+    // Only the canonical form names a note: "k", then 1 to 32767 in decimal without leading
+    // zeros or a sign. "k0", "k02", "k-1" or "kabc" name no note at all.
+    const QString trimmed = key.trimmed();
+    if (trimmed.size() < 2 || trimmed.size() > 6 || trimmed.at(0) != QLatin1Char('k') || trimmed.at(1) == QLatin1Char('0'))
+        return 0;
+    int uid = 0;
+    for (qsizetype i = 1; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        uid = uid * 10 + (c.unicode() - '0');
+    }
+    return uid <= MaxUid ? uid : 0;
 }
 
-int NoteTreeModel::newNoteUid() const
+bool NoteTreeModel::isNoteKey(const QString &key)
+{
+    return !key.isEmpty() && !key.at(0).isSpace() && !key.back().isSpace() && uidFromKey(key) != 0;
+}
+
+int NoteTreeModel::newNoteUid(const std::function<bool(int)> &recordExists) const
 {
     for (int uid = 1; uid <= MaxUid; ++uid) {
-        if (!m_usedUids.test(size_t(uid)))
+        if (!m_usedUids.test(size_t(uid)) && !(recordExists && recordExists(uid)))
             return uid;
     }
     return 0;
@@ -197,10 +223,7 @@ int NoteTreeModel::newNoteUid() const
 void NoteTreeModel::remember(Node *node)
 {
     m_byKey.insert(node->key, node);
-    // Only keys in the canonical form "k<uid>" block a UID: a note's key is built that way.
-    const int uid = uidFromKey(node->key);
-    if (uid > 0 && node->key == keyForUid(uid))
-        m_usedUids.set(size_t(uid));
+    m_usedUids.set(size_t(uidFromKey(node->key)));
 }
 
 void NoteTreeModel::forget(Node *node)
@@ -210,9 +233,7 @@ void NoteTreeModel::forget(Node *node)
         Node *n = stack.back();
         stack.pop_back();
         m_byKey.remove(n->key);
-        const int uid = uidFromKey(n->key);
-        if (uid > 0 && n->key == keyForUid(uid))
-            m_usedUids.reset(size_t(uid));
+        m_usedUids.reset(size_t(uidFromKey(n->key)));
         for (auto &c : n->children)
             stack.push_back(c.get());
     }
@@ -233,7 +254,7 @@ QString NoteTreeModel::cleanName(const QString &name)
 
 QModelIndex NoteTreeModel::addNode(const QModelIndex &parent, int row, const QString &key, const QString &text, int image)
 {
-    if (key.isEmpty() || m_byKey.contains(key) || key.contains(FieldEnd) || key.contains(GroupEnd))
+    if (!isNoteKey(key) || m_byKey.contains(key))
         return {};
     Node *p = nodeFrom(parent);
     const int count = int(p->children.size());
@@ -330,6 +351,24 @@ void NoteTreeModel::clear()
     endResetModel();
 }
 
+void NoteTreeModel::adoptTree(NoteTreeModel &other)
+{
+    if (&other == this)
+        return;
+    beginResetModel();
+    other.beginResetModel();
+    m_root->children.clear();
+    m_root->children.swap(other.m_root->children);
+    for (auto &child : m_root->children)
+        child->parent = m_root.get();
+    m_byKey.clear();
+    m_byKey.swap(other.m_byKey);
+    m_usedUids = other.m_usedUids;
+    other.m_usedUids.reset();
+    other.endResetModel();
+    endResetModel();
+}
+
 QString NoteTreeModel::toTreeRecord() const
 {
     if (isEmpty())
@@ -354,22 +393,19 @@ QString NoteTreeModel::toTreeRecord() const
 
 Result<void> NoteTreeModel::loadTreeRecord(const QString &record)
 {
-    beginResetModel();
-    m_root->children.clear();
-    m_byKey.clear();
-    m_usedUids.reset();
+    // The record is read into a tree of its own first: a record that is refused leaves the
+    // model as it was.
+    Node root;
+    QHash<QString, Node *> byKey;
+    std::bitset<MaxUid + 1> usedUids;
+    const auto fail = [](const QString &why) { return Error{ErrorCode::InvalidData, why}; };
 
-    const auto fail = [this](const QString &why) {
-        m_root->children.clear();
-        m_byKey.clear();
-        m_usedUids.reset();
-        endResetModel();
-        return Error{ErrorCode::InvalidData, why};
-    };
-
+    if (record.isEmpty())
+        return fail(QStringLiteral("The tree record is blank"));
     if (record != EmptyTree) {
         // Each field ends at the first terminator found from its second character on, so an
-        // empty field takes the next terminator into its text (as files have always been read).
+        // empty field takes the next terminator into its text (as files have always been read)
+        // and the shifted group then fails the checks below.
         QString fields[4];
         int field = 0;
         qsizetype pos = 0;
@@ -388,17 +424,22 @@ Result<void> NoteTreeModel::loadTreeRecord(const QString &record)
             field = 0;
 
             const QString &key = fields[0];
-            if (m_byKey.contains(key))
+            if (!isNoteKey(key))
+                return fail(QStringLiteral("The tree record holds the key \"%1\", which is not a note key (k1 to k%2)")
+                                .arg(printable(key))
+                                .arg(MaxUid));
+            if (byKey.contains(key))
                 return fail(QStringLiteral("The tree record repeats the key %1").arg(key));
             bool ok = false;
             const int image = fields[2].trimmed().toInt(&ok);
             if (!ok || image < 1 || image > IconCount)
                 return fail(QStringLiteral("The tree record gives %1 an icon outside 1 to %2").arg(key).arg(IconCount));
-            Node *parent = m_root.get();
+            Node *parent = &root;
             if (fields[3] != QLatin1String("0")) {
-                parent = m_byKey.value(fields[3], nullptr);
+                parent = byKey.value(fields[3], nullptr);
                 if (!parent)
-                    return fail(QStringLiteral("The tree record names the unknown parent %1").arg(fields[3]));
+                    return fail(QStringLiteral("The tree record names the unknown parent \"%1\" of %2")
+                                    .arg(printable(fields[3]), key));
             }
             auto node = std::make_unique<Node>();
             node->key = key;
@@ -406,10 +447,25 @@ Result<void> NoteTreeModel::loadTreeRecord(const QString &record)
             node->image = image;
             node->parent = parent;
             node->row = int(parent->children.size());
-            remember(node.get());
+            byKey.insert(key, node.get());
+            usedUids.set(size_t(uidFromKey(key)));
             parent->children.push_back(std::move(node));
         }
+        // A record that stops inside a group, or carries anything after its last group, is
+        // damaged: showing the part before would hide notes whose records still exist.
+        if (pos < length || field != 0)
+            return fail(QStringLiteral("The tree record does not end with a complete group (%1 of %2 characters read)")
+                            .arg(pos)
+                            .arg(length));
     }
+
+    beginResetModel();
+    m_root->children.clear();
+    m_root->children.swap(root.children);
+    for (auto &child : m_root->children)
+        child->parent = m_root.get();
+    m_byKey.swap(byKey);
+    m_usedUids = usedUids;
     endResetModel();
     return {};
 }

@@ -61,15 +61,20 @@ public:
     // Visits every node in display pre-order.
     void forEachNode(const std::function<void(const QModelIndex &)> &visit) const;
 
-    // The UID for a new note: the smallest positive number no key uses; 0 when all 32,767 are
-    // in use.
-    int newNoteUid() const;
-    // "k12" (surrounding blanks allowed) gives 12; keys that don't name a number give 0.
+    // The UID for a new note: the smallest positive number that no key uses and for which
+    // `recordExists` (when given) answers false, so that a record without a node is never
+    // overwritten; 0 when there is none left.
+    int newNoteUid(const std::function<bool(int)> &recordExists = {}) const;
+    // The UID a note key names: "k12" (surrounding blanks allowed) gives 12. Only the
+    // canonical form counts: "k" and 1 to 32767 in decimal without leading zeros or sign;
+    // any other key ("k0", "k02", "k-1", "kabc", "k40000") gives 0.
     static int uidFromKey(const QString &key);
+    // True for a canonical note key without surrounding blanks ("k1" to "k32767").
+    static bool isNoteKey(const QString &key);
     static QString keyForUid(int uid) { return QLatin1Char('k') + QString::number(uid); }
 
     // Adds a node under `parent` (invalid: a root) at `row` (-1: last). Fails (invalid index)
-    // when the key is already in use. Names lose the characters the tree record reserves.
+    // when the key is not a note key or is already in use. Names lose the characters the tree record reserves.
     QModelIndex addNode(const QModelIndex &parent, int row, const QString &key, const QString &text, int image);
     // Removes the node and everything below it; returns the removed keys in display pre-order.
     QStringList removeNode(const QModelIndex &index);
@@ -80,13 +85,17 @@ public:
     void setText(const QModelIndex &index, const QString &text);
     void setImage(const QModelIndex &index, int image);
     void clear();
+    // Replaces this tree by the tree of `other`, which is left empty (both report a reset).
+    void adoptTree(NoteTreeModel &other);
 
     // The tree record: for every node in display pre-order its key, name, icon and parent key
     // ("0" for a root), the fields ended by 0x1F and the group by 0x1D; "empty" for no nodes.
     QString toTreeRecord() const;
-    // Replaces the whole tree by the one the record describes. A record that names an unknown
-    // parent, repeats a key or gives an icon outside 1..24 is refused and the tree is left
-    // empty. Text after the last complete group is ignored.
+    // Replaces the whole tree by the one the record describes. A damaged record is refused
+    // (ErrorCode::InvalidData, the description says what is wrong) and the tree stays as it
+    // was: a key that is not a note key, a repeated key, a parent that no earlier group
+    // names, an icon outside 1..24, a blank record, or a record that does not end with a
+    // complete group.
     Result<void> loadTreeRecord(const QString &record);
 
     // The icons of the tree (resource pictures), 1-based.

@@ -60,10 +60,20 @@ void TreeCommands::prepareDialog(AddEditNoteDialog &dialog)
     dialog.setNoteFile(m_noteFile);
 }
 
+int TreeCommands::freeNoteUid() const
+{
+    // A record without a node (left by another program, or by a tree record that lost a
+    // group) is kept: its number is not handed out.
+    RecordStore *records = m_collection.records();
+    if (!records)
+        return m_tree.newNoteUid();
+    return m_tree.newNoteUid([records](int uid) { return records->exists(uid); });
+}
+
 QModelIndex TreeCommands::addNote(const QModelIndex &parent, const QString &name, int image,
                                   const std::optional<QByteArray> &rtf)
 {
-    const int uid = m_tree.newNoteUid();
+    const int uid = freeNoteUid();
     if (uid == 0)
         return {};
     // The record goes in before the node: the tree edit rewrites the tree record and may save
@@ -86,7 +96,7 @@ void TreeCommands::showAdd(bool root)
     const QModelIndex parent = root ? QModelIndex() : m_view.currentIndex();
     if (!root && !parent.isValid())
         return;
-    if (m_tree.newNoteUid() == 0) {
+    if (freeNoteUid() == 0) {
         // Every note number is taken: adding would silently fail, so say so instead.
         m_prompts.warn(NoNumbersLeftMessage);
         return;

@@ -94,6 +94,9 @@ private:
     void prepareDialog(AddEditNoteDialog &dialog);
     void report(const Error &error);
     void placeMoved(const QModelIndex &moved);
+    // The number for a new note: used by no node and by no record of the store; 0 when none
+    // is left.
+    int freeNoteUid() const;
 
     Collection &m_collection;
     NoteTreeModel &m_tree;

@@ -17,13 +17,19 @@ struct Run
     QByteArray out, err;
 };
 
-inline Run run(const QStringList &args, int timeoutMs = 120000)
+// `stdoutFile`: standard output goes to the end of that file (as `>>` would send it) instead
+// of being captured in Run::out. `program`: another program to run instead (a shell that
+// runs the tool).
+inline Run run(const QStringList &args, int timeoutMs = 120000, const QString &stdoutFile = QString(),
+               const QString &program = Program)
 {
     QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile, QIODevice::Append);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
-    p.start(Program, args);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit)
         return r;

@@ -1,35 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillmark-cli run as a real process on real files.
 
+#include "clirun.h"
+#include "common/filestate.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
-const QString cli = QStringLiteral(QM_BINARY_DIR "/src/quillmark-cli");
 const QString fixtures = QStringLiteral(QM_FIXTURES "/cli/");
 
-struct Run
-{
-    int status = -1;
-    QByteArray out, err;
-};
+using CliRun::Run;
+using CliRun::run;
 
-Run run(const QStringList &args)
+bool putFile(const QString &path, const QByteArray &bytes)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool must pick a headless one itself
-    p.setProcessEnvironment(env);
-    p.start(cli, args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// `line` run by the shell, with "CLI" standing for the tool.
+Run runShell(const QString &line)
+{
+    return run({QStringLiteral("-c"), QString(line).replace(QLatin1String("CLI"), CliRun::Program)}, 120000, {},
+               QStringLiteral("sh"));
 }
 
 } // namespace
@@ -56,9 +62,7 @@ private slots:
         const Run r = run({"convert", fixtures + "libreoffice-note.rtf", "--to", "html", "-o", out});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray());
-        QFile f(out);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray html = f.readAll();
+        const QByteArray html = fileBytes(out);
         QVERIFY(html.startsWith("<p align=left></font><font face=\""));
         QVERIFY(html.contains("Shopping &amp; errands for <b>Monday</b>: see <i>www.example.org"
                               "</i> &lt;soon&gt;<br>\r\n"));
@@ -106,6 +110,10 @@ private slots:
             << QStringList{"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o",
                            "/nonexistent/out.txt"} << 1;
         QTest::newRow("unknown format") << QStringList{"convert", "--to", "pdf", fixtures + "ansi-note.txt"} << 2;
+        QTest::newRow("zeros") << QStringList{"convert", "--to", "txt", "/dev/zero"} << 1;
+        QTest::newRow("binary file") << QStringList{"convert", "--to", "txt", QM_BINARY_DIR "/src/quillmark-cli"} << 1;
+        QTest::newRow("into a folder") << QStringList{"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", QM_FIXTURES} << 1;
+        QTest::newRow("full device") << QStringList{"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", "/dev/full"} << 1;
         QTest::newRow("no input") << QStringList{"convert", "--to", "txt"} << 2;
         QTest::newRow("no command") << QStringList{} << 2;
     }
@@ -119,6 +127,112 @@ private slots:
         QCOMPARE(r.err.count('\n'), 1); // one line
         if (status == 1)
             QVERIFY(r.err.startsWith("quillmark-cli: cannot "));
+        // Devices stay devices.
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+    }
+
+    // A collection (an SQLite file) is no note file: refused with one line, not "converted"
+    // into garbage.
+    void refusesACollection()
+    {
+        QTemporaryDir dir;
+        const QString collection = dir.filePath("notes.qmk");
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {collection, QStringLiteral("CREATE TABLE Quillmark (UID INTEGER PRIMARY KEY, Data TEXT); INSERT INTO Quillmark VALUES (1, 'text');")});
+        QVERIFY(sqlite.waitForFinished(10000) && sqlite.exitCode() == 0);
+        const Run r = run({"convert", "--to", "txt", collection, "-o", dir.filePath("out.txt")});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "quillmark-cli: cannot read " + collection.toUtf8() + ": it is a database (a collection file?), not RTF or text\n");
+        QVERIFY(!QFileInfo::exists(dir.filePath("out.txt")));
+    }
+
+    // Input that never ends stops at the size limit with a clear message.
+    void endlessInputStopsAtTheLimit()
+    {
+        const Run r = runShell(QStringLiteral("yes | CLI convert --to txt -"));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, QByteArray("quillmark-cli: cannot read standard input: it is larger than 256 MB, the most a note file may hold\n"));
+    }
+
+    // Output into something that is not a regular file is written into it, never replaced;
+    // "-" is standard output.
+    void outputIntoSpecialFiles_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::newRow("-") << "-";
+        QTest::newRow("/dev/stdout") << "/dev/stdout";
+        QTest::newRow("/dev/null") << "/dev/null";
+        QTest::newRow("FIFO") << "@fifo";
+    }
+    void outputIntoSpecialFiles()
+    {
+        QFETCH(QString, out);
+        QTemporaryDir dir;
+        QProcess reader;
+        if (out == "@fifo") {
+            out = dir.filePath("fifo");
+            QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0600) == 0);
+            reader.start(QStringLiteral("cat"), {out});
+            QVERIFY(reader.waitForStarted());
+        }
+        const Run r = run({"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", out});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        const QByteArray text = QStringLiteral("Café list\r\n\r\n  indented € price\r\nlast line").toUtf8();
+        if (out == "-" || out == "/dev/stdout") {
+            QCOMPARE(r.out, text);
+        } else if (out.endsWith("fifo")) {
+            QVERIFY(reader.waitForFinished(10000));
+            QCOMPARE(reader.readAllStandardOutput(), text);
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(out).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        } else {
+            QCOMPARE(r.out, QByteArray());
+            QVERIFY(!QFileInfo(out).isFile());
+        }
+    }
+
+    // /dev/stdout while standard output is a file: written into that file (after what the
+    // shell's ">>" left in it), never replacing it.
+    void standardOutputFileIsWrittenInto()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.txt");
+        QVERIFY(putFile(file, "before\n"));
+        const FileState before = FileState::of(file);
+        QCOMPARE(run({"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", "/dev/stdout"}, 120000, file).status, 0);
+        QCOMPARE(FileState::of(file).inode, before.inode);
+        QCOMPARE(fileBytes(file), "before\n" + QStringLiteral("Café list\r\n\r\n  indented € price\r\nlast line").toUtf8());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
+    }
+
+    // A regular output file is replaced only once the new one is complete, and keeps its
+    // permission bits.
+    void outputFileReplacedWhole()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.txt");
+        QVERIFY(putFile(out, "old"));
+        QVERIFY(::chmod(QFile::encodeName(out).constData(), 0600) == 0);
+        const FileState before = FileState::of(out);
+        QCOMPARE(run({"convert", "--to", "txt", fixtures + "ansi-note.txt", "-o", out}).status, 0);
+        const FileState after = FileState::of(out);
+        QVERIFY(after.inode != before.inode);
+        QCOMPARE(after.mode, 0600u);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
+    }
+
+    void helpAndUsage()
+    {
+        const Run help = run({"--help"});
+        QCOMPARE(help.status, 0);
+        QCOMPARE(help.err, QByteArray());
+        QVERIFY(help.out.startsWith("usage: quillmark-cli convert --to rtf|txt|html IN [-o OUT]\n"));
+        QCOMPARE(run({"convert", "-h"}).out, help.out);
+        const Run pdf = run({"convert", "--to", "pdf", fixtures + "ansi-note.txt"});
+        QCOMPARE(pdf.status, 2);
+        QVERIFY2(pdf.err.startsWith("quillmark-cli: unknown format \"pdf\" for --to; use rtf, txt or html"), pdf.err.constData());
     }
 };
 

@@ -4,6 +4,7 @@
 // never written.
 #include "../export/exporttestutil.h"
 #include "clirun.h"
+#include "common/filestate.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -108,6 +109,16 @@ void TestCliExport::toStandardOutput()
     QVERIFY(plain.out.contains("<font face=\"verdana\"><H2>Last</H2></font>\r\n"));
     QVERIFY(dash.out.contains("<font face=\"verdana\"><H1>Last</H1></font>\r\n"));
     QCOMPARE(notesPart(plain.out).size(), notesPart(dash.out).size());
+
+    // /dev/stdout while standard output is a file: written into that file, never replacing it.
+    const QString file = c.dir.filePath(QStringLiteral("out.html"));
+    QVERIFY(putFile(file, "before\n"));
+    const FileState before = FileState::of(file);
+    QCOMPARE(run({"export", c.path, "-o", "/dev/stdout"}, 120000, file).status, 0);
+    QCOMPARE(FileState::of(file).inode, before.inode);
+    const QByteArray written = fileBytes(file);
+    QVERIFY(written.startsWith("before\n"));
+    QCOMPARE(notesPart(written.mid(7)), notesPart(plain.out));
 }
 
 void TestCliExport::failures_data()

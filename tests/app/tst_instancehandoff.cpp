@@ -2,6 +2,7 @@
 #include "app/instancehandoff.h"
 
 #include "app/apppaths.h"
+#include "app/commandline.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,13 +98,21 @@ private slots:
     void handOff_data()
     {
         QTest::addColumn<QByteArray>("markerBefore"); // empty: no marker
-        QTest::addColumn<QString>("commandLine");     // "@" stands for the collection file
+        QTest::addColumn<QString>("commandLine");     // "@" stands for the collection file; the
+                                                      // path the second start's command line names
         QTest::addColumn<QByteArray>("markerAfter");  // "@" stands for the collection's long path
 
         QTest::newRow("path, no marker") << QByteArray() << "@" << QByteArray("@\r\n");
         QTest::newRow("nothing, no marker") << QByteArray() << "" << QByteArray("QVErestoreZW$\r\n");
-        QTest::newRow("minimized, no marker") << QByteArray() << "MINIMIZED" << QByteArray("QVErestoreZW$\r\n");
-        QTest::newRow("missing file, no marker") << QByteArray() << "/no/such/file.qmk" << QByteArray("QVErestoreZW$\r\n");
+        QTest::newRow("minimized, no marker") << QByteArray()
+                                              << CommandLine::fromArguments({"quillmark", "MINIMIZED"}).path
+                                              << QByteArray("QVErestoreZW$\r\n");
+        // A path that names no file goes over, so that the running copy can say so.
+        QTest::newRow("missing file, no marker") << QByteArray() << "/no/such/file.qmk" << QByteArray("/no/such/file.qmk\r\n");
+        QTest::newRow("missing relative file, no marker") << QByteArray() << "no-such.qmk"
+                                                          << (QFile::encodeName(QDir::currentPath()) + "/no-such.qmk\r\n");
+        QTest::newRow("missing file keeps a waiting path") << QByteArray("/waiting/path.qmk\r\n") << "/no/such/file.qmk"
+                                                           << QByteArray("/waiting/path.qmk\r\n");
         QTest::newRow("nothing keeps a waiting path") << QByteArray("/waiting/path.qmk\r\n") << "" << QByteArray("/waiting/path.qmk\r\n");
         QTest::newRow("path replaces restore text") << QByteArray("QVErestoreZW$\r\n") << "@" << QByteArray("@\r\n");
         QTest::newRow("path replaces older path") << QByteArray("/older.qmk\r\n") << "@" << QByteArray("@\r\n");
@@ -145,7 +154,8 @@ private slots:
         QTest::newRow("path with LF") << QByteArray("@\n") << openAndShow;
         QTest::newRow("second line ignored") << QByteArray("@\r\nQVErestoreZW$\r\n") << openAndShow;
         QTest::newRow("restore text") << QByteArray("QVErestoreZW$\r\n") << showOnly;
-        QTest::newRow("missing file") << QByteArray("/no/such/file.qmk\r\n") << showOnly;
+        QTest::newRow("missing file") << QByteArray("/no/such/file.qmk\r\n")
+                                      << QStringList{QStringLiteral("show"), QStringLiteral("missing /no/such/file.qmk")};
         QTest::newRow("blank line") << QByteArray("\r\n") << showOnly;
     }
 
@@ -172,7 +182,7 @@ private slots:
     void twoHandOffsKeepWaitingPath()
     {
         QVERIFY(InstanceHandoff(*m_paths).handOff(m_collection).ok());
-        QVERIFY(InstanceHandoff(*m_paths).handOff(QStringLiteral("minimized")).ok());
+        QVERIFY(InstanceHandoff(*m_paths).handOff(CommandLine::fromArguments({"quillmark", "minimized"}).path).ok());
         InstanceHandoff running(*m_paths);
         QStringList seen;
         record(running, seen);
@@ -227,6 +237,8 @@ private:
                          [&seen](const QString &path) { seen.append(QStringLiteral("open ") + path); });
         QObject::connect(&handoff, &InstanceHandoff::showRequested, &handoff,
                          [&seen] { seen.append(QStringLiteral("show")); });
+        QObject::connect(&handoff, &InstanceHandoff::collectionMissing, &handoff,
+                         [&seen](const QString &path) { seen.append(QStringLiteral("missing ") + path); });
     }
 
     // The marker and anything left beside it (temporary or taken copies).

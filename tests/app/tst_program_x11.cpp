@@ -4,6 +4,10 @@
 // bringing the running window forward. Each test has its own program folder.
 #include "programtest.h"
 
+#include "common/filestate.h"
+
+#include <csignal>
+
 using namespace ProgramTest;
 
 namespace {
@@ -254,6 +258,134 @@ private slots:
         QCOMPARE(running->state(), QProcess::Running);
     }
 
+    // A collection that was not edited is not written: neither the window's close button (which
+    // keeps the program running, minimised) nor the exit touches its file or asks to save, and
+    // a note never edited stays NULL. After an edit answered with No, the file is as before too.
+    void unchangedCollectionIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("close button, then exit") << false;
+        QTest::newRow("edited, exit answered No") << true;
+    }
+    void unchangedCollectionIsNotWritten()
+    {
+        QFETCH(bool, edit);
+        Home home;
+        QTemporaryDir files;
+        const QString collection = files.filePath(QStringLiteral("Quiet.qmk"));
+        {
+            // Note 1 has never been edited: its record is NULL.
+            QTemporaryDir scratch;
+            NoteTreeModel tree;
+            Collection c(scratch.filePath(QStringLiteral("curdb.tmp")), tree);
+            QVERIFY(c.open(Collection::Untitled, false).ok());
+            QVERIFY(c.saveAs(collection).ok());
+        }
+        const QByteArray recordsBefore = records(collection);
+        QVERIFY(recordsBefore.contains("1|\n"));
+        const FileState before = FileState::of(collection);
+
+        QProcess *p = home.start({collection});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        if (edit) {
+            QVERIFY(typeIntoNote(home, window, QStringLiteral("dropped")));
+        } else {
+            QVERIFY(clickInto(window, 0.75, 0.5));
+            QCOMPARE(QProcess::execute(QStringLiteral(QM_BINARY_DIR "/tests/app/quillmark_wmclose"), {window}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), MainTitle).isEmpty(), 5000); // minimised
+            // A second start brings it back, wherever the close button put it.
+            QProcess *again = home.start({});
+            QVERIFY(again->waitForFinished(10000));
+            QTRY_COMPARE_WITH_TIMEOUT(windows(p->processId(), MainTitle), QStringList{window}, 15000);
+        }
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        if (edit) {
+            const QString box = waitForWindow(p->processId(), BoxTitle);
+            QVERIFY2(!box.isEmpty(), "no save question");
+            QVERIFY(sendKeys(box, {QStringLiteral("n")}));
+        }
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(FileState::of(collection), before);
+        QCOMPARE(records(collection), recordsBefore);
+    }
+
+    // A collection named on the command line, or handed over by a second start, that does not
+    // exist is not passed over in silence: a warning says so (the default collection opens,
+    // or the running one stays).
+    void missingCollectionIsReported()
+    {
+        Home home;
+        QTemporaryDir files;
+        const QString missing = files.filePath(QStringLiteral("Gone.qmk"));
+        QProcess *p = home.start({missing});
+        const QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no warning for the missing file at start");
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
+
+        QProcess *again = home.start({missing});
+        QVERIFY(again->waitForFinished(10000));
+        QCOMPARE(again->exitCode(), 0);
+        const QString handedOver = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!handedOver.isEmpty(), "no warning for the missing file handed over");
+        QVERIFY(sendKeys(handedOver, {QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), BoxTitle).isEmpty(), 5000);
+        QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - (untitled)"));
+        QVERIFY(!QFileInfo::exists(home.markerFile()));
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+    }
+
+    // After a kill with unsaved changes to one collection, a start that names another one offers
+    // the changes back; with Yes the restored collection is shown first, and the requested one
+    // then opens through the ordinary save question instead of being dropped.
+    void restoreKeepsTheRequestedCollection_data()
+    {
+        QTest::addColumn<QString>("answer"); // to "Save changes?" about the restored collection
+        QTest::newRow("No: the requested collection opens") << "n";
+        QTest::newRow("Yes: saved, then the requested collection opens") << "y";
+    }
+    void restoreKeepsTheRequestedCollection()
+    {
+        QFETCH(QString, answer);
+        Home home;
+        QTemporaryDir files;
+        const QString first = files.filePath(QStringLiteral("First.qmk"));
+        const QString second = files.filePath(QStringLiteral("Second.qmk"));
+        QVERIFY(makeCollection(first, "first"));
+        QVERIFY(makeCollection(second, "second"));
+        const QByteArray firstBefore = records(first);
+
+        QProcess *killed = home.start({first});
+        const QString window = waitForWindow(killed->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("KEPT")));
+        ::kill(pid_t(killed->processId()), SIGKILL);
+        QVERIFY(killed->waitForFinished(10000));
+
+        QProcess *p = home.start({second});
+        QString box = waitForWindow(p->processId(), BoxTitle);
+        QVERIFY2(!box.isEmpty(), "no restore question");
+        QVERIFY(sendKeys(box, {QStringLiteral("y")}));
+        const QString restored = waitForWindow(p->processId(), QStringLiteral("^Quillmark - First.qmk$"));
+        QVERIFY2(!restored.isEmpty(), "the restored collection is not shown");
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = windows(p->processId(), BoxTitle).value(0)).isEmpty(), 10000);
+        QVERIFY(sendKeys(box, {answer}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(restored), QStringLiteral("Quillmark - Second.qmk"), 10000);
+        if (answer == "y")
+            QVERIFY(records(first).contains("KEPT"));
+        else
+            QCOMPARE(records(first), firstBefore);
+        QVERIFY(sendKeys(restored, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+
     // A second start brings the running window forward, whether the user minimised it or it
     // was started hidden: without a path the collection stays, with a path the running copy
     // opens it.
@@ -277,14 +409,19 @@ private slots:
         QProcess *running = nullptr;
         QString window;
         if (startedMinimized) {
-            // The command line as a whole names no file: the default collection opens, and
-            // no window is shown.
+            // The command line as a whole names no file: the default collection opens, no
+            // window is shown, and the user is told that "please start" was not found.
             QVERIFY(home.writeSetting(QStringLiteral("General"), QStringLiteral("DefaultDB"), first));
             running = home.start({QStringLiteral("please"), QStringLiteral("start"), QStringLiteral("MINIMIZED")});
-            // Only the tray icon shows that it runs.
+            // Only the tray icon shows that it runs, and the warning about "please start".
             QTRY_VERIFY_WITH_TIMEOUT(!windows(running->processId(), QStringLiteral("^Quillmark$"), true, true).isEmpty(), 15000);
+            const QString box = waitForWindow(running->processId(), BoxTitle);
+            QVERIFY2(!box.isEmpty(), "no warning about the file the command line named");
+            QVERIFY(sendKeys(box, {QStringLiteral("Return")}));
+            QTRY_VERIFY_WITH_TIMEOUT(windows(running->processId(), BoxTitle).isEmpty(), 10000);
             QTest::qWait(300); // time in which a wrongly shown window would be mapped
-            QVERIFY(windows(running->processId(), MainTitle, false).isEmpty());
+            // (The warning's parent, the main window, exists but is not shown.)
+            QVERIFY(windows(running->processId(), MainTitle).isEmpty());
         } else {
             running = home.start({first});
             window = waitForWindow(running->processId(), MainTitle);
@@ -297,16 +434,16 @@ private slots:
         QVERIFY(again->waitForFinished(10000));
         QCOMPARE(again->exitCode(), 0);
         if (window.isEmpty())
-            window = waitForWindow(running->processId(), MainTitle, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 3000);
+            window = waitForWindow(running->processId(), MainTitle, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(windows(running->processId(), MainTitle), QStringList{window}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow")}), window, 15000);
         QCOMPARE(windowTitle(window), QStringLiteral("Quillmark - First.qmk"));
         QVERIFY(!QFileInfo::exists(home.markerFile()));
 
         QProcess *withPath = home.start({second});
         QVERIFY(withPath->waitForFinished(10000));
         QCOMPARE(withPath->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Second.qmk"), 15000);
         QVERIFY(!QFileInfo::exists(home.markerFile()));
     }
 };

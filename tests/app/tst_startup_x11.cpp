@@ -128,6 +128,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Other.qmk"), 10000);
     }
 
+    // With no folder used before and no documents folder, the first Save As proposes
+    // "Notes.qmk" in the home folder: Enter writes that file, never a file named after the
+    // missing folder.
+    void firstSaveAsProposesANameInAFolderThatExists()
+    {
+        Home home;
+        const QString userHome = home.file(QStringLiteral("home"));
+        QVERIFY(!QFileInfo::exists(userHome + QStringLiteral("/Documents")));
+        QProcess *p = home.start({});
+        const QString window = waitForWindow(p->processId(), MainTitle);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeIntoNote(home, window, QStringLiteral("first words")));
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+s")}));
+        const QString dialog = waitForWindow(p->processId(), SaveAsTitle);
+        QVERIFY2(!dialog.isEmpty(), "no Save As dialog");
+        QVERIFY(sendKeys(dialog, {QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowTitle(window), QStringLiteral("Quillmark - Notes.qmk"), 10000);
+        const QString saved = userHome + QStringLiteral("/Notes.qmk");
+        QVERIFY(records(saved).contains("first words"));
+        QVERIFY(!QFileInfo::exists(userHome + QStringLiteral("/Documents")));
+        QCOMPARE(home.setting(QStringLiteral("General"), QStringLiteral("DefaultDB")), saved);
+        QVERIFY(sendKeys(window, {QStringLiteral("alt+f"), QStringLiteral("x")}));
+        QVERIFY(p->waitForFinished(10000));
+    }
+
     // Colour settings that name system colours (as files written on other systems hold them)
     // paint the text area in the desktop's colours, not black on black; a new note without a
     // font in the settings is written in the text area's default font, Trebuchet MS 9 pt.

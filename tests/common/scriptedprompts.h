@@ -20,6 +20,7 @@ public:
     QList<Answer> answers;
     QStringList files;
     QList<FileRequest> requests;
+    QList<Error> errors; // the failures of the error boxes shown
     Answer otherwise = Answer::Cancel;
     // Runs while a question is asked, before it is answered (e.g. to check the state then).
     std::function<void(const QString &message)> onAsk;
@@ -43,6 +44,7 @@ public:
     void showError(const QString &message, const Error &error) override
     {
         said << QStringLiteral("error %1: ").arg(error.code) + message;
+        errors << error;
     }
     QString chooseFile(FileRequest &request) override
     {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,9 +189,43 @@ private slots:
         show();
         QVERIFY(m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QString());
+        // With no note shown the box takes no typing: nothing typed could be stored.
+        QVERIFY(m_box->isReadOnly());
         type(QStringLiteral("lost"));
+        QCOMPARE(m_box->text(), QString());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(record(2).data.contains("lost"), false);
+        // A note shown again takes typing again.
+        m_selected = 2;
+        show();
+        QVERIFY(!m_box->isReadOnly());
+        type(QStringLiteral("kept "));
+        QCOMPARE(changed.count(), 5);
+        QVERIFY(record(2).data.contains("kept Second"));
+    }
+
+    // A note that cannot be read is reported as a failed read, not as a failed save, and the
+    // box takes no typing that would replace the unread note.
+    void failedReadIsNoSaveFailure()
+    {
+        m_selected = 2;
+        show();
+        QVERIFY(!m_box->isReadOnly());
+        QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
+        // Another connection takes the table away: the store's next read fails.
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {store()->path(), QStringLiteral("ALTER TABLE Quillmark RENAME TO Gone")});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        m_selected = 3;
+        show();
+        QCOMPARE(m_prompts.said.size(), 1);
+        QVERIFY2(m_prompts.said.first().endsWith(QStringLiteral(": Unable to read the note.")), qPrintable(m_prompts.said.first()));
+        QVERIFY(m_box->isReadOnly());
+        type(QStringLiteral("x"));
+        QCOMPARE(m_prompts.said.size(), 1); // no failed save reported
+        QCOMPARE(changed.count(), 0);
+        m_prompts.said.clear();
     }
 
     void noteWithoutRecordKeepsTheBox()
@@ -202,7 +237,9 @@ private slots:
         show();
         QVERIFY(m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QStringLiteral("Second note"));
+        QVERIFY(m_box->isReadOnly());
         type(QStringLiteral("x"));
+        QCOMPARE(m_box->text(), QStringLiteral("Second note"));
         QCOMPARE(changed.count(), 0);
         QVERIFY(!record(99).exists); // no record is made for it
         QVERIFY(!record(2).data.contains("xSecond"));
@@ -229,6 +266,22 @@ private slots:
         type(QStringLiteral("a"));
         QTest::keyClick(m_box.get(), Qt::Key_Backspace);
         QVERIFY(!m_box->document()->isUndoAvailable());
+    }
+
+    // Closing or hiding the window stores only what has not reached its record: with nothing
+    // edited nothing is written, and a note never edited stays NULL.
+    void pendingChangeOnlyWhenSomethingIsUnstored()
+    {
+        m_selected = 1;
+        show();
+        QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
+        m_controller->storePendingChange();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(record(1).isNull);
+        type(QStringLiteral("a"));
+        QCOMPARE(changed.count(), 1);
+        m_controller->storePendingChange();
+        QCOMPARE(changed.count(), 1);
     }
 
     void handlerCanBeRunDirectly()

@@ -83,6 +83,17 @@ private slots:
         QVERIFY(!folder.ok());
         QCOMPARE(folder.error().code, ErrorCode::FileIo);
         QVERIFY(!NoteFile::readAsRtf(dir.path()).ok());
+
+        // A collection (an SQLite database) and an endless source are refused, for a new note
+        // and for the command-line tool alike.
+        const QString collection = dir.filePath(QStringLiteral("notes.qmk"));
+        QVERIFY(writeFile(collection, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x')));
+        for (const QString &binary : {collection, QStringLiteral("/dev/zero")}) {
+            const Result<QByteArray> refused = NoteFile::read(binary);
+            QVERIFY2(!refused.ok(), qPrintable(binary));
+            QCOMPARE(refused.error().code, ErrorCode::InvalidData);
+            QVERIFY(!NoteFile::readAsRtf(binary).ok());
+        }
     }
 
     // RTF written by other programs is read through the RTF reader, text is not mistaken for it.

@@ -2,16 +2,29 @@
 // Helper process for tst_savecrash: opens the collection given on the command line and saves
 // it again and again with changed notes, until it is killed. Each round writes the same
 // generation number into every note, so a complete file holds one generation throughout.
+//   savecrash_helper COLLECTION WORKING-COPY
+// With --other-thread DATABASE it instead creates a record store and uses it from a second
+// thread, which must end the process.
 #include "storage/collection.h"
+#include "storage/recordstore.h"
 #include "tree/notetreemodel.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <thread>
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--other-thread")) {
+        auto store = RecordStore::create(args.at(2));
+        if (!store)
+            return 3;
+        std::thread([&store] { store.value()->read(1); }).join();
+        return 0;
+    }
     if (args.size() != 3)
         return 2;
     NoteTreeModel tree;

@@ -2,6 +2,7 @@
 // The collection life cycle on real SQLite files: new, open, save, save as, compaction,
 // broken and foreign files, and the working copy's lock.
 #include "common/fileutil.h"
+#include "common/filestate.h"
 #include "storage/collection.h"
 #include "tree/notetreemodel.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +32,29 @@ QString sqliteTool(const QString &db, const QString &sql)
     p.start(QStringLiteral("sqlite3"), {db, sql});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+const QChar US(0x1F);
+const QChar GS(0x1D);
+
+QString group(const QString &key, const QString &text, int image, const QString &parent)
+{
+    return key + US + text + US + QString::number(image) + US + parent + GS;
+}
+
+// Writes a collection file at `path` whose tree record is `treeRecord` and which holds a note
+// record "{\rtf1 note N}" for every N in `notes`, through the record store itself.
+bool writeCollectionFile(const QString &path, const QString &treeRecord, const QList<int> &notes)
+{
+    QTemporaryDir scratch;
+    auto store = RecordStore::create(scratch.filePath(QStringLiteral("build.tmp")));
+    if (!store || !store.value()->writeTree(treeRecord.toUtf8()))
+        return false;
+    for (int uid : notes) {
+        if (!store.value()->write(uid, "{\\rtf1 note " + QByteArray::number(uid) + "}"))
+            return false;
+    }
+    return store.value()->compactInto(path).ok();
 }
 
 void writeRawFile(const QString &path, const QByteArray &bytes)
@@ -125,20 +150,47 @@ private slots:
                  QStringLiteral("20|8000031"));
     }
 
-    void replacesReadOnlyFile()
+    // Every way of replacing a collection file (Save, Save As over it, compaction) keeps its
+    // permission bits: a read-only file stays read-only, a private one private.
+    void replacementKeepsPermissions_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("how");
+        for (int mode : {0444, 0400, 0600, 0640, 0664}) {
+            for (const char *how : {"save", "save as", "compaction"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(mode, 4, 8, QLatin1Char('0')).arg(QLatin1String(how))))
+                    << mode << QString::fromLatin1(how);
+        }
+    }
+    void replacementKeepsPermissions()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, how);
         NoteTreeModel tree;
         Collection c(wc(), tree);
         QVERIFY(c.open({}, false).ok());
-        const QString path = m_dir.filePath(QStringLiteral("ro.qmk"));
+        const QString path = m_dir.filePath(QStringLiteral("mode-%1.qmk").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QFile::remove(path);
+        for (int uid = 2; uid <= 30; ++uid)
+            QVERIFY(c.writeNote(uid, QByteArray(3000, 'n')).ok());
         QVERIFY(c.saveAs(path).ok());
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        if (how == "compaction")
+            sqliteTool(path, "DELETE FROM Quillmark WHERE UID > 10"); // free pages to compact away
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        const FileState before = FileState::of(path);
         tree.setText(tree.firstRoot(), QStringLiteral("Renamed"));
-        QVERIFY(c.save().ok());
-        QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=0").contains("Renamed"));
-        // The new file keeps who may read it; only the owner's write permission is added.
-        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (how == "save")
+            QVERIFY(c.save().ok());
+        else if (how == "save as")
+            QVERIFY(c.saveAs(path).ok());
+        else
+            QVERIFY(c.close().ok());
+        const FileState after = FileState::of(path);
+        QVERIFY(after.inode != before.inode); // replaced, not written in place
+        QCOMPARE(QString::number(after.mode, 8), QString::number(mode, 8));
+        QCOMPARE(sqliteTool(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        if (how != "compaction")
+            QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=0").contains("Renamed"));
     }
 
     // A collection reached through a symbolic link: saving and compacting write the file the
@@ -239,6 +291,78 @@ private slots:
         QCOMPARE(fileHash(path), before);
     }
 
+    // A tree record whose keys are not note keys, or that does not parse to its end, is
+    // refused with a description naming the fault; the file is not touched.
+    void refusesDamagedTreeRecords_data()
+    {
+        QTest::addColumn<QString>("treeRecord");
+        QTest::addColumn<QList<int>>("notes");
+        QTest::addColumn<QString>("named");
+        const QString k1 = group("k1", "One", 1, "0");
+        QTest::newRow("k0") << k1 + group("k0", "Zero", 1, "0") << QList<int>{1} << "\"k0\"";
+        QTest::newRow("kabc") << k1 + group("kabc", "Letters", 1, "k1") << QList<int>{1} << "\"kabc\"";
+        QTest::newRow("k-1") << k1 + group("k-1", "Minus", 1, "0") << QList<int>{1} << "\"k-1\"";
+        // k02 would not keep note 2 from a new note, which would overwrite its text.
+        QTest::newRow("k02") << k1 + group("k02", "Leading zero", 1, "0") << QList<int>{1, 2} << "\"k02\"";
+        QTest::newRow("k03") << k1 + group("k03", "Three", 1, "0") + group("k3", "Other three", 1, "0") << QList<int>{1, 3} << "\"k03\"";
+        QString many;
+        QList<int> manyNotes;
+        for (int uid = 1; uid <= 40000; ++uid)
+            many += group(QStringLiteral("k%1").arg(uid), QStringLiteral("n"), 1, "0");
+        QTest::newRow("40,000 groups") << many << QList<int>{1, 2} << "\"k32768\"";
+        QTest::newRow("xyz") << QStringLiteral("xyz") << QList<int>{1} << "complete group";
+        QString thousand;
+        QList<int> thousandNotes;
+        for (int uid = 1; uid <= 1000; ++uid) {
+            thousand += group(QStringLiteral("k%1").arg(uid), QStringLiteral("Note %1").arg(uid), 2, "0");
+            thousandNotes << uid;
+        }
+        QTest::newRow("1,000 notes cut in half") << thousand.left(thousand.size() / 2) << thousandNotes << "complete group";
+    }
+    void refusesDamagedTreeRecords()
+    {
+        QFETCH(QString, treeRecord);
+        QFETCH(QList<int>, notes);
+        QFETCH(QString, named);
+        const QString path = m_dir.filePath(QStringLiteral("damaged.qmk"));
+        QFile::remove(path);
+        QVERIFY(writeCollectionFile(path, treeRecord, notes));
+        const FileState before = FileState::of(path);
+
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        const auto result = c.open(path, false);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error().code, ErrorCode::InvalidData);
+        QVERIFY2(result.error().description.contains(named), qPrintable(result.error().description));
+        QVERIFY(!c.isOpen());
+        QVERIFY(tree.isEmpty());
+        QVERIFY(!QFileInfo::exists(wc()));
+        QCOMPARE(FileState::of(path), before);
+    }
+
+    // Only note records take a note's text: the tree and version records, and numbers outside
+    // 1 to 32767, are refused, and nothing is written.
+    void recordStoreWritesOnlyNoteRecords()
+    {
+        auto created = RecordStore::create(wc());
+        QVERIFY(created.ok());
+        RecordStore &store = *created.value();
+        QVERIFY(store.writeTree(group("k1", "Notes", 1, "0").toUtf8()).ok());
+        for (int uid : {0, -1, -2, 32768, 65536}) {
+            const auto written = store.write(uid, "{\\rtf1 typed}");
+            QVERIFY(!written.ok());
+            QCOMPARE(written.error().code, ErrorCode::InvalidData);
+            QVERIFY(!store.remove(uid).ok());
+        }
+        QVERIFY(!store.remove(QList<int>{1, 0}).ok());
+        QCOMPARE(store.read(RecordStore::TreeUid)->data, group("k1", "Notes", 1, "0").toUtf8());
+        QCOMPARE(store.read(RecordStore::VersionUid)->data, QByteArray("1.00"));
+        QVERIFY(store.read(1)->exists);
+        QVERIFY(!store.read(32768)->exists);
+        QVERIFY(store.write(32767, "{\\rtf1 last}").ok());
+    }
+
     void opensCollectionsMadeByOtherTools()
     {
         // Plain columns (no key), no application id, records in an odd order.
@@ -318,6 +442,117 @@ private slots:
         QCOMPARE(c.path(), b);
         QCOMPARE(sqliteTool(a, "SELECT ifnull(Data, 'NULL') FROM Quillmark WHERE UID=1"), QStringLiteral("NULL"));
         QCOMPARE(sqliteTool(a, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
+
+    // Closing a collection (exit, or opening another) compacts its file only when that changes
+    // anything: a file in the current format without free pages keeps its bytes, inode and
+    // time, with or without unsaved changes that were dropped.
+    void closeCompactsOnlyWhenItHelps_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("edited"); // unsaved changes dropped at close
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("saved by this program") << "ours" << false << false;
+        QTest::newRow("saved by this program, changes dropped") << "ours" << true << false;
+        QTest::newRow("with free pages") << "free pages" << false << true;
+        QTest::newRow("made by another tool") << "foreign" << false << true;
+        QTest::newRow("write-ahead log format") << "wal" << false << true;
+    }
+    void closeCompactsOnlyWhenItHelps()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, edited);
+        QFETCH(bool, rewritten);
+        const QString path = m_dir.filePath(QStringLiteral("close-%1.qmk").arg(QTest::currentDataTag()).replace(' ', '-'));
+        {
+            NoteTreeModel tree;
+            Collection c(wc(), tree);
+            QVERIFY(c.open({}, false).ok());
+            for (int uid = 2; uid <= 40; ++uid)
+                QVERIFY(c.writeNote(uid, QByteArray(3000, 'n')).ok());
+            QVERIFY(c.saveAs(path).ok());
+            QVERIFY(c.close().ok());
+        }
+        if (kind == "free pages")
+            sqliteTool(path, "DELETE FROM Quillmark WHERE UID > 20");
+        else if (kind == "foreign")
+            sqliteTool(path, "PRAGMA application_id=0");
+        else if (kind == "wal")
+            sqliteTool(path, "PRAGMA journal_mode=WAL");
+        QCOMPARE(sqliteTool(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        const FileState before = FileState::of(path);
+
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.open(path, false).ok());
+        if (edited)
+            QVERIFY(c.writeNote(1, "{\\rtf1 dropped}").ok());
+        QVERIFY(c.close().ok());
+        const FileState after = FileState::of(path);
+        if (rewritten) {
+            QVERIFY(after.inode != before.inode);
+            QCOMPARE(sqliteTool(path, "PRAGMA freelist_count"), QStringLiteral("0"));
+        } else {
+            QCOMPARE(after, before);
+        }
+        QVERIFY(!sqliteTool(path, "SELECT ifnull(Data, 'NULL') FROM Quillmark WHERE UID=1").contains("dropped"));
+    }
+
+    // A save in the background reads a snapshot of the working copy through a connection of
+    // its own while this thread keeps writing through the store: each saved file is a complete
+    // collection, never two saves run at once, and the collection counts as saved only when no
+    // write came after the snapshot. (A use of the store from the worker would end the
+    // process: see tst_savecrash.)
+    void backgroundSaveWhileEditing()
+    {
+        NoteTreeModel tree;
+        Collection c(wc(), tree);
+        QVERIFY(c.open({}, false).ok());
+        for (int uid = 2; uid <= 30; ++uid)
+            tree.addNode({}, -1, NoteTreeModel::keyForUid(uid), QStringLiteral("n%1").arg(uid), 1);
+        for (int uid = 1; uid <= 30; ++uid)
+            QVERIFY(c.writeNote(uid, "{\\rtf1 start}" + QByteArray(20000, 's')).ok());
+        const QString path = m_dir.filePath(QStringLiteral("background.qmk"));
+        QFile::remove(path);
+        QVERIFY(c.saveAs(path).ok());
+        QList<bool> finished;
+        connect(&c, &Collection::backgroundSaveFinished, this, [&](const Result<void> &r) { finished << r.ok(); });
+
+        int editsDuringSaves = 0;
+        QByteArray last;
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(c.writeNote(1 + round, "{\\rtf1 before " + QByteArray::number(round) + "}").ok());
+            QVERIFY(c.startBackgroundSave().ok());
+            QVERIFY(c.isSavingInBackground());
+            QVERIFY(!c.startBackgroundSave().ok()); // never two at once
+            int edits = 0;
+            while (c.isSavingInBackground() && edits < 5000) {
+                last = "{\\rtf1 round " + QByteArray::number(round) + " edit " + QByteArray::number(edits) + "}" + QByteArray(20000, 'e');
+                QVERIFY(c.writeNote(1 + edits % 30, last).ok());
+                ++edits;
+                QCoreApplication::processEvents();
+            }
+            c.waitForSave();
+            QCOMPARE(finished.size(), round + 1);
+            QVERIFY(finished.last());
+            QCOMPARE(c.isChanged(), edits > 0);
+            editsDuringSaves += edits;
+            QCOMPARE(sqliteTool(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+            QCOMPARE(sqliteTool(path, "SELECT count(*) FROM Quillmark WHERE UID BETWEEN 1 AND 30 AND (Data LIKE '{\\rtf1 %')"),
+                     QStringLiteral("30"));
+            QVERIFY(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=" + QString::number(1 + round)).startsWith(QStringLiteral("{\\rtf1 ")));
+        }
+        QVERIFY2(editsDuringSaves > 0, "no edit happened while a save ran");
+        // A last save after the last edit: the file holds everything.
+        QVERIFY(c.startBackgroundSave().ok());
+        c.waitForSave();
+        QVERIFY(!c.isChanged());
+        for (int uid = 1; uid <= 30; ++uid)
+            QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=" + QString::number(uid)).toUtf8(),
+                     c.records()->read(uid)->data);
+        // The working copy was never replaced under the store: it is still the one open.
+        QVERIFY(c.writeNote(1, "{\\rtf1 still open}").ok());
+        QVERIFY(c.close().ok());
     }
 
     void copiesFilesInChunksExactly_data()

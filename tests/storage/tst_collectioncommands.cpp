@@ -9,14 +9,55 @@
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 
+#include "common/filestate.h"
 #include "scriptedprompts.h"
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using Answer = Prompts::Answer;
+
+// Runs SQL through the sqlite3 command-line tool (read-only unless asked otherwise).
+QString sqliteTool(const QString &db, const QString &sql, bool readOnly = true)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), readOnly ? QStringList{QStringLiteral("-readonly"), db, sql} : QStringList{db, sql});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+constexpr auto Opened = CollectionCommands::OpenResult::Opened;
+
+// While alive, no file of this process may grow beyond `bytes` (writes fail with EFBIG
+// instead of killing the process): a save that fails, whoever runs the test.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 // A program folder with its settings, a collection and the commands, answering from scripts.
 struct Fixture
@@ -32,6 +73,7 @@ struct Fixture
     QStringList &files = prompts.files;  // answers of the file dialog, in order ("" = cancel)
     QList<Answer> &answers = prompts.answers; // answers of questions, in order
     QStringList &said = prompts.said;    // every message shown, prefixed by its kind
+    QList<Error> &errors = prompts.errors; // the failures of the error boxes shown
     std::unique_ptr<CollectionCommands> commands;
 
     Fixture()
@@ -51,7 +93,7 @@ private slots:
         Fixture f;
         f.settings.setText(Settings::Key::DefaultDB, f.path("gone.qmk"));
         f.phase.set(ProgramPhase::StartingUp);
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.isUntitled());
         QCOMPARE(f.tree.count(), 1);
         QVERIFY(f.said.isEmpty());
@@ -67,9 +109,9 @@ private slots:
             file.write("this is not a collection");
         }
         f.settings.setText(Settings::Key::DefaultDB, broken);
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), CollectionCommands::OpenResult::Failed);
         QCOMPARE(f.said.size(), 1);
-        QVERIFY(f.said.first().endsWith(QStringLiteral(": Error while opening database.")));
+        QCOMPARE(f.said.first(), "error 3343: " + broken + " is not a Quillmark collection.");
         QVERIFY(f.collection.isOpen());
         QVERIFY(f.collection.isUntitled());
         QFile file(broken);
@@ -77,10 +119,102 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("this is not a collection"));
     }
 
+    // A collection that cannot be opened is reported by the user's file, in plain words; the
+    // technical text follows as the description and names that file, never the working copy.
+    void openFailureNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("text file") << "text" << "is not a Quillmark collection." << "file is not a database";
+        QTest::newRow("other database") << "other" << "is not a Quillmark collection." << "no table \"Quillmark\"";
+        QTest::newRow("damaged tree record") << "tree" << "could not be read." << "\"k0\"";
+        QTest::newRow("truncated collection") << "half" << "could not be read." << "malformed";
+    }
+    void openFailureNamesTheFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, description);
+        Fixture f;
+        const QString path = f.path("trouble.qmk");
+        if (kind == "text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("these are not notes\n");
+        } else if (kind == "other") {
+            sqliteTool(path, "CREATE TABLE Other (a); INSERT INTO Other VALUES (1);", false);
+        } else if (kind == "tree") {
+            sqliteTool(path, "CREATE TABLE Quillmark (UID INTEGER PRIMARY KEY, Data TEXT);"
+                             "INSERT INTO Quillmark VALUES (0, 'k0' || char(31) || 'A' || char(31) || '1' || char(31) || '0' || char(29));",
+                       false);
+        } else {
+            QCOMPARE(f.commands->openCollection(Collection::Untitled), Opened);
+            for (int uid = 1; uid <= 50; ++uid)
+                QVERIFY(f.collection.writeNote(uid, QByteArray(4000, 'x')).ok());
+            const QString whole = f.path("whole.qmk");
+            QVERIFY(f.collection.saveAs(whole).ok());
+            QFile in(whole);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            const QByteArray bytes = in.readAll();
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes.left(bytes.size() / 2));
+        }
+        f.said.clear();
+        f.commands->openCollection(path);
+        QCOMPARE(f.said.size(), 1);
+        QVERIFY2(f.said.first().endsWith(": " + path + " " + message), qPrintable(f.said.first()));
+        QVERIFY2(f.errors.last().description.contains(description), qPrintable(f.errors.last().description));
+        QVERIFY2(!f.errors.last().description.contains("curdb.tmp"), qPrintable(f.errors.last().description));
+    }
+
+    // The first Save As proposes a sensible name with the extension in a folder that exists:
+    // a folder that is missing must not become the proposed file name.
+    void dialogStartsInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("folder"); // "@" stands for an existing folder
+        QTest::addColumn<bool>("documents"); // the documents folder exists
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("forSaving");
+        QTest::addColumn<QString>("startFolder"); // "@", "documents" or "home"
+        QTest::addColumn<QString>("startName");
+        QTest::newRow("first Save As, no documents folder") << "" << false << "" << true << "home" << "Notes.qmk";
+        QTest::newRow("first Save As") << "" << true << "" << true << "documents" << "Notes.qmk";
+        QTest::newRow("last folder gone") << "/no/such/folder/" << false << "diary" << true << "home" << "diary.qmk";
+        QTest::newRow("last folder and name") << "@" << true << "diary" << true << "@" << "diary.qmk";
+        QTest::newRow("open, first time") << "" << false << "" << false << "home" << "";
+        QTest::newRow("open, last folder") << "@" << false << "diary" << false << "@" << "diary";
+    }
+    void dialogStartsInAFolderThatExists()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, documents);
+        QFETCH(QString, name);
+        QFETCH(bool, forSaving);
+        QFETCH(QString, startFolder);
+        QFETCH(QString, startName);
+        QTemporaryDir home, other;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        if (documents)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        folder.replace(QLatin1String("@"), other.path());
+        const auto start = CollectionCommands::dialogStart(folder, name, forSaving);
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        const QString expected = startFolder == "@" ? other.path()
+            : startFolder == "documents"            ? home.filePath(QStringLiteral("Documents"))
+                                                    : home.path();
+        QCOMPARE(QDir(start.folder).canonicalPath(), QDir(expected).canonicalPath());
+        QCOMPARE(start.name, startName);
+    }
+
     void saveAsAsksBeforeReplacingAndRemembersTheFolder()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         const QString existing = f.path("taken.qmk");
         QVERIFY(f.collection.saveAs(existing).ok());
         f.settings.setText(Settings::Key::DefaultDB, QString());
@@ -135,8 +269,8 @@ private slots:
         QTest::newRow("closing, yes") << true << Answer::Yes << true << true;
         QTest::newRow("closing, no") << true << Answer::No << true << false;
         QTest::newRow("closing, cancel") << true << Answer::Cancel << false << false;
-        QTest::newRow("running, yes") << false << Answer::Yes << false << true;
-        QTest::newRow("running, no") << false << Answer::No << false << false;
+        QTest::newRow("running, yes") << false << Answer::Yes << true << true;
+        QTest::newRow("running, no") << false << Answer::No << true << false;
     }
     void saveQuestion()
     {
@@ -145,7 +279,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(bool, saved);
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.saveAs(f.path("q.qmk")).ok());
         QVERIFY(f.commands->askSaveChanges()); // unchanged: no question
         QVERIFY(f.said.isEmpty());
@@ -161,7 +295,7 @@ private slots:
     void untitledSaveInExitIsCancelledWithTheDialog()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
         f.phase.set(ProgramPhase::ClosingDown);
         f.answers = {Answer::Yes};
@@ -170,11 +304,222 @@ private slots:
         QVERIFY(f.collection.isChanged());
     }
 
+    // Yes to the save question never loses the changes: when the save fails, or the Save As of
+    // an untitled collection is cancelled, the action that asked does not happen and the
+    // collection stays open, changed, with its edit.
+    void yesWithoutSaveCancelsTheAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("untitled"); // untitled: Save As cancelled; else: the save fails
+        for (const char *action : {"new", "open", "recent", "hand-off", "exit"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Save As cancelled").arg(action))) << QString::fromLatin1(action) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, save fails").arg(action))) << QString::fromLatin1(action) << false;
+        }
+    }
+    void yesWithoutSaveCancelsTheAction()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, untitled);
+        Fixture f;
+        const QString other = f.path("other.qmk");
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        QVERIFY(f.collection.saveAs(other).ok());
+        f.recent.add(other);
+        QCOMPARE(f.commands->openCollection(Collection::Untitled), Opened);
+        const QString mine = f.path("mine.qmk");
+        if (!untitled)
+            QVERIFY(f.collection.saveAs(mine).ok());
+        const QString path = f.collection.path();
+        const FileState mineBefore = FileState::of(mine);
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 typed}").ok());
+
+        f.answers = {Answer::Yes};
+        // Open chooses the file first; the Save As of an untitled collection then is cancelled.
+        f.files = untitled ? QStringList{QString()} : QStringList();
+        if (action == "open")
+            f.files.prepend(other);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (!untitled)
+                limit.emplace(1024);
+            if (action == "new") {
+                f.commands->newCollection();
+            } else if (action == "open") {
+                f.commands->openWithDialog();
+            } else if (action == "recent") {
+                f.commands->openRecent(1);
+            } else if (action == "hand-off") {
+                f.commands->openHandedOver(other);
+            } else {
+                f.phase.set(ProgramPhase::ClosingDown);
+                QVERIFY(!f.commands->askSaveChanges());
+            }
+        }
+        QCOMPARE(f.collection.path(), path);
+        QVERIFY(f.collection.isChanged());
+        QCOMPARE(f.collection.records()->read(1)->data, QByteArray("{\\rtf1 typed}"));
+        QCOMPARE(FileState::of(mine), mineBefore);
+        if (!untitled) {
+            QCOMPARE(f.said.size(), 2);
+            QVERIFY2(f.said.at(1).contains("Unable to save database to " + mine), qPrintable(f.said.at(1)));
+        }
+    }
+
+    // A file that turns out not to open leaves the open collection open, unchanged and still
+    // changed; neither file is touched.
+    void failedOpenKeepsTheOpenCollection_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open") << "open";
+        QTest::newRow("recent") << "recent";
+        QTest::newRow("hand-off") << "hand-off";
+    }
+    void failedOpenKeepsTheOpenCollection()
+    {
+        QFETCH(QString, action);
+        Fixture f;
+        const QString broken = f.path("broken.qmk");
+        {
+            QFile file(broken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("these are not notes");
+        }
+        f.recent.add(broken);
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        const QString mine = f.path("mine.qmk");
+        QVERIFY(f.collection.saveAs(mine).ok());
+        f.tree.addNode({}, -1, QStringLiteral("k2"), QStringLiteral("Second"), 3);
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 typed}").ok());
+        const FileState mineBefore = FileState::of(mine);
+        const FileState brokenBefore = FileState::of(broken);
+        const QString treeBefore = f.tree.toTreeRecord();
+        QSignalSpy opened(f.commands.get(), &CollectionCommands::opened);
+
+        f.answers = {Answer::No};
+        f.files = QStringList{broken};
+        if (action == "open")
+            f.commands->openWithDialog();
+        else if (action == "recent")
+            f.commands->openRecent(2);
+        else
+            f.commands->openHandedOver(broken);
+
+        QCOMPARE(f.said.size(), 2);
+        QVERIFY(f.said.at(1).startsWith(QStringLiteral("error ")));
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(f.collection.path(), mine);
+        QVERIFY(f.collection.isChanged());
+        QCOMPARE(f.tree.toTreeRecord(), treeBefore);
+        QCOMPARE(f.collection.records()->read(1)->data, QByteArray("{\\rtf1 typed}"));
+        QCOMPARE(FileState::of(mine), mineBefore);
+        QCOMPARE(FileState::of(broken), brokenBefore);
+        // Still working: the changes save into the collection file.
+        QVERIFY(f.commands->save());
+        QVERIFY(!f.collection.isChanged());
+    }
+
+    // The collection named on the command line after a start that restored another one's
+    // changes: it opens through the save question, or the user is told it was not opened.
+    void openAfterRestore_data()
+    {
+        QTest::addColumn<bool>("untitled"); // the restored collection was never saved
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("No") << false << Answer::No << true;
+        QTest::newRow("Yes, saved") << false << Answer::Yes << true;
+        QTest::newRow("untitled, Yes, Save As cancelled") << true << Answer::Yes << false;
+    }
+    void openAfterRestore()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(Answer, answer);
+        QFETCH(bool, opens);
+        Fixture f;
+        const QString requested = f.path("requested.qmk");
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        QVERIFY(f.collection.saveAs(requested).ok());
+        QCOMPARE(f.commands->openCollection(Collection::Untitled), Opened);
+        if (!untitled)
+            QVERIFY(f.collection.saveAs(f.path("restored.qmk")).ok());
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 restored}").ok());
+        const QString restored = f.collection.path();
+
+        // The restored collection itself needs nothing more.
+        f.commands->openAfterRestore(restored);
+        QVERIFY(f.said.isEmpty());
+
+        f.answers = {answer};
+        f.files = QStringList{QString()};
+        f.commands->openAfterRestore(requested);
+        QCOMPARE(f.said.value(0), QStringLiteral("ask: Current collection has been changed. Save changes?"));
+        QCOMPARE(f.collection.path(), opens ? requested : restored);
+        if (!opens) {
+            QCOMPARE(f.said.value(1), "warn: " + requested + " was not opened: the restored changes are still open.");
+            QVERIFY(f.collection.isChanged());
+        }
+    }
+
+    // "AutoSave" 2: the file follows the changes, saved in the background about once a
+    // second while they keep coming and once after the last; the save question has nothing
+    // to ask.
+    void autoSaveFollowsEveryChange()
+    {
+        Fixture f;
+        f.settings.setInteger(Settings::Key::AutoSave, 2);
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        const QString path = f.path("auto.qmk");
+        QVERIFY(f.collection.saveAs(path).ok());
+        QSignalSpy saves(&f.collection, &Collection::backgroundSaveFinished);
+        QElapsedTimer typing;
+        typing.start();
+        int keys = 0;
+        while (typing.elapsed() < 1500) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 key " + QByteArray::number(++keys) + "}").ok());
+            QTest::qWait(20);
+        }
+        const qint64 typedMs = typing.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.collection.isChanged(), 20000);
+        QVERIFY(!f.collection.isSavingInBackground());
+        QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=1"), "{\\rtf1 key " + QString::number(keys) + "}");
+        QVERIFY(saves.count() >= 1);
+        QVERIFY2(saves.count() <= typedMs / 900 + 2, qPrintable(QStringLiteral("%1 saves for %2 keys").arg(saves.count()).arg(keys)));
+        QVERIFY(f.said.isEmpty());
+
+        // A change and at once the exit: saved, not asked about.
+        QVERIFY(f.collection.writeNote(1, "{\\rtf1 last}").ok());
+        f.phase.set(ProgramPhase::ClosingDown);
+        QVERIFY(f.commands->askSaveChanges());
+        QVERIFY(f.said.isEmpty());
+        QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 last}"));
+    }
+
+    // A collection file deleted while "AutoSave" 2 is on is asked about once (Save As), not
+    // on every change.
+    void autoSaveAsksOnceAboutAVanishedFile()
+    {
+        Fixture f;
+        f.settings.setInteger(Settings::Key::AutoSave, 2);
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+        const QString path = f.path("vanishing.qmk");
+        QVERIFY(f.collection.saveAs(path).ok());
+        QVERIFY(QFile::remove(path));
+        f.commands = std::make_unique<CollectionCommands>(f.collection, f.settings, f.recent, f.prompts, f.phase);
+        f.prompts.requests.clear();
+        for (int key = 0; key < 30; ++key) {
+            QVERIFY(f.collection.writeNote(1, "{\\rtf1 key " + QByteArray::number(key) + "}").ok());
+            QTest::qWait(20);
+        }
+        QTest::qWait(1500);
+        QCOMPARE(f.prompts.requests.size(), 1); // the dialog was cancelled
+        QVERIFY(f.collection.isChanged());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     // Open asks about unsaved changes once a file was chosen: a cancelled dialog asks nothing.
     void openAsksAboutUnsavedChangesAfterTheChoice()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         const QString other = f.path("other.qmk");
         QVERIFY(f.collection.saveAs(other).ok());
         QVERIFY(f.collection.saveAs(f.path("first.qmk")).ok());
@@ -203,12 +548,12 @@ private slots:
     void recentEntryOpensTheChosenFileAfterSaveAs()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.saveAs(f.path("b.qmk")).ok());
         QVERIFY(f.collection.saveAs(f.path("a.qmk")).ok());
         f.recent.add(f.path("b.qmk"));
         f.recent.add(f.path("a.qmk"));
-        QVERIFY(f.commands->openCollection(QString())); // untitled again, which is no entry
+        QCOMPARE(f.commands->openCollection(QString()), Opened); // untitled again, which is no entry
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
         QCOMPARE(f.recent.paths().mid(0, 3), (QStringList{f.path("a.qmk"), f.path("b.qmk"), QString()}));
         f.answers = {Answer::Yes}; // save, as the new c.qmk
@@ -221,7 +566,7 @@ private slots:
     void setDefaultAndDeletedRecentEntry()
     {
         Fixture f;
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
         f.commands->setDefault();
         QCOMPARE(f.said.takeFirst(), QStringLiteral("warn: Please save this collection first!"));
         const QString saved = f.path("d.qmk");
@@ -253,7 +598,7 @@ private slots:
                              CommandId::SaveCollectionAs, CommandId::SetDefaultCollection})
             QVERIFY(registry.isAvailable(id));
         QVERIFY(!registry.isAvailable(CommandId::Exit)); // the application's
-        QVERIFY(f.commands->openCollection(QString()));
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
 
         registry.action(CommandId::SetDefaultCollection)->trigger();
         QCOMPARE(f.said, QStringList{"warn: Please save this collection first!"});

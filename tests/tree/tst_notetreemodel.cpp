@@ -85,45 +85,66 @@ private slots:
         QCOMPARE(back.rowCount(), 5001);
     }
 
+    // A damaged tree record is refused whole, with a description that names what is wrong, and
+    // the tree shown so far stays as it was.
     void refusesBrokenRecords_data()
     {
         QTest::addColumn<QString>("record");
-        QTest::newRow("unknown parent") << group("k1", "A", 1, "0") + group("k2", "B", 1, "k9");
-        QTest::newRow("child before parent") << group("k2", "B", 1, "k1") + group("k1", "A", 1, "0");
-        QTest::newRow("repeated key") << group("k1", "A", 1, "0") + group("k1", "B", 1, "0");
-        QTest::newRow("icon 0") << group("k1", "A", 0, "0");
-        QTest::newRow("icon 25") << group("k1", "A", 25, "0");
-        QTest::newRow("icon not a number") << QStringLiteral("k1") + US + "A" + US + "x" + US + "0" + GS;
+        QTest::addColumn<QString>("named"); // the description names this
+        QTest::newRow("unknown parent") << group("k1", "A", 1, "0") + group("k2", "B", 1, "k9") << "k9";
+        QTest::newRow("child before parent") << group("k2", "B", 1, "k1") + group("k1", "A", 1, "0") << "k1";
+        QTest::newRow("repeated key") << group("k1", "A", 1, "0") + group("k1", "B", 1, "0") << "k1";
+        QTest::newRow("icon 0") << group("k1", "A", 0, "0") << "k1";
+        QTest::newRow("icon 25") << group("k1", "A", 25, "0") << "k1";
+        QTest::newRow("icon not a number") << QStringLiteral("k1") + US + "A" + US + "x" + US + "0" + GS << "k1";
+        // Keys other than "k" and 1 to 32767 in canonical decimal name no note.
+        QTest::newRow("key k0") << group("k1", "A", 1, "0") + group("k0", "B", 1, "0") << "\"k0\"";
+        QTest::newRow("key kabc") << group("kabc", "A", 1, "0") << "\"kabc\"";
+        QTest::newRow("key k-1") << group("k-1", "A", 1, "0") << "\"k-1\"";
+        QTest::newRow("key k02") << group("k02", "A", 1, "0") << "\"k02\"";
+        QTest::newRow("key k+2") << group("k+2", "A", 1, "0") << "\"k+2\"";
+        QTest::newRow("key k32768") << group("k32768", "A", 1, "0") << "\"k32768\"";
+        QTest::newRow("key with blank") << group(" k1", "A", 1, "0") << "\" k1\"";
+        QTest::newRow("key x1") << group("x1", "A", 1, "0") << "\"x1\"";
+        // A record that does not parse to its end.
+        QTest::newRow("cut inside a group") << group("k1", "A", 1, "0") + "k2" + US + "half" << "complete group";
+        QTest::newRow("no terminators") << QStringLiteral("xyz") << "complete group";
+        QTest::newRow("blank") << QString() << "blank";
+        // An empty name takes the next terminator into its text and shifts the group.
+        QTest::newRow("empty name") << QStringLiteral("k1") + US + US + "1" + US + "0" + GS << "complete group";
     }
     void refusesBrokenRecords()
     {
         QFETCH(QString, record);
+        QFETCH(QString, named);
         NoteTreeModel m;
         m.addNode({}, -1, "k7", "old", 1);
+        QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
         const auto result = m.loadTreeRecord(record);
         QVERIFY(!result.ok());
-        QVERIFY(!result.error().description.isEmpty());
-        QVERIFY(m.isEmpty());
+        QVERIFY2(result.error().description.contains(named), qPrintable(result.error().description));
+        QCOMPARE(shape(m), QStringLiteral("old"));
+        QCOMPARE(reset.count(), 0);
     }
 
-    void toleratesOddRecords_data()
+    // A record of 1,000 notes cut anywhere but at a group's end is refused: none of its notes
+    // may be hidden (a new note would take a hidden note's number). A cut right behind a group
+    // leaves a record as good as any; the record store keeps those notes' numbers taken.
+    void refusesEveryCutOfALargeRecord()
     {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("expectedShape");
-        QTest::newRow("trailing text ignored") << group("k1", "A", 1, "0") + "k2" + US + "half" << "A";
-        QTest::newRow("no terminators") << QStringLiteral("garbage") << "";
-        QTest::newRow("empty string") << QString() << "";
-        // An empty name takes the next terminator into its text; the shifted group never
-        // completes, so nothing is added (read wrongly, not a crash).
-        QTest::newRow("empty name") << QStringLiteral("k1") + US + US + "1" + US + "0" + GS << "";
-    }
-    void toleratesOddRecords()
-    {
-        QFETCH(QString, record);
-        QFETCH(QString, expectedShape);
+        NoteTreeModel whole;
+        for (int uid = 1; uid <= 1000; ++uid)
+            whole.addNode({}, -1, NoteTreeModel::keyForUid(uid), QStringLiteral("Note %1").arg(uid), 1 + uid % 24);
+        const QString rec = whole.toTreeRecord();
+        for (qsizetype cut = 1; cut < rec.size(); cut += 97) {
+            if (rec.at(cut - 1) == GS)
+                continue;
+            NoteTreeModel m;
+            QVERIFY2(!m.loadTreeRecord(rec.left(cut)).ok(), qPrintable(QString::number(cut)));
+        }
         NoteTreeModel m;
-        QVERIFY(m.loadTreeRecord(record).ok());
-        QCOMPARE(shape(m), expectedShape);
+        QVERIFY(m.loadTreeRecord(rec).ok());
+        QCOMPARE(m.count(), 1000);
     }
 
     void allocatesSmallestFreeUid()
@@ -149,10 +170,47 @@ private slots:
         QCOMPARE(m.newNoteUid(), 0);
     }
 
+    void uidFromKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("uid");
+        QTest::newRow("k12 with blanks") << " k12 " << 12;
+        QTest::newRow("k1") << "k1" << 1;
+        QTest::newRow("k32767") << "k32767" << 32767;
+        QTest::newRow("k") << "k" << 0;
+        QTest::newRow("k0") << "k0" << 0;
+        QTest::newRow("k02") << "k02" << 0;
+        QTest::newRow("k-1") << "k-1" << 0;
+        QTest::newRow("k+1") << "k+1" << 0;
+        QTest::newRow("kabc") << "kabc" << 0;
+        QTest::newRow("k1a") << "k1a" << 0;
+        QTest::newRow("k32768") << "k32768" << 0;
+        QTest::newRow("k99999999999") << "k99999999999" << 0;
+        QTest::newRow("K1") << "K1" << 0;
+    }
+    void uidFromKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, uid);
+        QCOMPARE(NoteTreeModel::uidFromKey(key), uid);
+        // Only note keys become nodes.
+        NoteTreeModel m;
+        QCOMPARE(m.addNode({}, -1, key.trimmed(), "n", 1).isValid(), uid != 0);
+    }
+
+    void newNoteUidSkipsExistingRecords()
+    {
+        NoteTreeModel m;
+        m.addNode({}, -1, "k1", "a", 1);
+        const QSet<int> records{1, 2, 3, 5};
+        QCOMPARE(m.newNoteUid([&](int uid) { return records.contains(uid); }), 4);
+        m.addNode({}, -1, "k4", "d", 1);
+        QCOMPARE(m.newNoteUid([&](int uid) { return records.contains(uid); }), 6);
+        QCOMPARE(m.newNoteUid([](int) { return true; }), 0);
+    }
+
     void keysAndAncestry()
     {
-        QCOMPARE(NoteTreeModel::uidFromKey(QStringLiteral(" k12 ")), 12);
-        QCOMPARE(NoteTreeModel::uidFromKey(QStringLiteral("k")), 0);
         NoteTreeModel m;
         const auto root = m.addNode({}, -1, "k1", "r", 1);
         const auto child = m.addNode(root, -1, "k2", "c", 1);

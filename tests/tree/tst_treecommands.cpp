@@ -108,6 +108,7 @@ private slots:
     void addChildToCollapsedNote();
     void addRemembersIconsPerKind();
     void addWithoutFreeNumberWarns();
+    void addKeepsRecordsWithoutNode();
     void addFromFileStoresTheText();
     void addUnderSaveAfterEveryChange();
     void editChangesNameAndIconOnly();
@@ -213,6 +214,20 @@ void TestTreeCommands::addWithoutFreeNumberWarns()
     QVERIFY(!dialogShown);
     QCOMPARE(prompts.saidAs(QStringLiteral("warn")), QStringList{TreeCommands::NoNumbersLeftMessage});
     QVERIFY(!commands.addNote({}, QStringLiteral("x"), 1, std::nullopt).isValid());
+}
+
+// A record that no node names (another program left it, or a tree record lost its group) is
+// never taken by a new note: the new note gets the next number free in the tree and the store.
+void TestTreeCommands::addKeepsRecordsWithoutNode()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.collection.records()->write(2, "{\\rtf1 orphan two}").ok());
+    QVERIFY(f.collection.records()->write(3, "{\\rtf1 orphan three}").ok());
+    QCOMPARE(f.add(QString(), QStringLiteral("New"), "{\\rtf1 new}"), QStringLiteral("k4"));
+    QCOMPARE(f.record(2).data, QByteArray("{\\rtf1 orphan two}"));
+    QCOMPARE(f.record(3).data, QByteArray("{\\rtf1 orphan three}"));
+    QCOMPARE(f.record(4).data, QByteArray("{\\rtf1 new}"));
 }
 
 // With "AutoSave" 2 every tree edit saves the collection, which replaces the working copy's
