@@ -2,6 +2,7 @@
 // quillmark-cli run as a real process on real files.
 
 #include "clirun.h"
+#include "common/filebytes.h"
 #include "common/filestate.h"
 
 #include <QDir>
@@ -18,18 +19,6 @@ const QString fixtures = QStringLiteral(QM_FIXTURES "/cli/");
 
 using CliRun::Run;
 using CliRun::run;
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // `line` run by the shell, with "CLI" standing for the tool.
 Run runShell(const QString &line)
