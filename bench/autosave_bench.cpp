@@ -6,12 +6,14 @@
 //   autosave_bench COLLECTION.qmk [--keys N]
 #include "benchcollection.h"
 
-#include "app/collectioncommands.h"
+#include "benchprompts.h"
+#include "common/programphase.h"
 #include "editor/noteeditorcontroller.h"
 #include "editor/richtextbox.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"
+#include "storage/collectioncommands.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 
@@ -55,19 +57,21 @@ Figures typeKeys(const QString &collectionFile, int autoSave, int keys)
     const QString work = home.filePath(QStringLiteral("work.qmk"));
     QFile::copy(collectionFile, work);
     SettingsStore store(home.filePath(QStringLiteral("settings.ini")));
-    store.createDefaults();
     Settings settings(store);
+    settings.createDefaults();
     settings.setInteger(Settings::Key::AutoSave, autoSave);
     RecentList recent(settings);
     NoteTreeModel tree;
     Collection collection(home.filePath(QStringLiteral("curdb.tmp")), tree);
-    CollectionCommands::Ui ui;
-    ui.warn = [](const QString &m) { std::fprintf(stderr, "warning: %s\n", qPrintable(m)); };
-    ui.inform = ui.warn;
-    ui.ask = [](const QString &, bool) { return CollectionCommands::Answer::No; };
-    ui.showError = [](const QString &m, const Error &e) { std::fprintf(stderr, "error: %s %s\n", qPrintable(m), qPrintable(e.description)); };
-    ui.chooseFile = [](bool, const QString &, const QString &) { return QString(); };
-    CollectionCommands commands(collection, settings, recent, ui);
+    // Messages to standard error; questions answered No, file dialogs cancelled.
+    struct : BenchPrompts
+    {
+        bool ask(const QString &) override { return false; }
+        Answer askWithCancel(const QString &) override { return Answer::No; }
+    } prompts;
+    ProgramPhase phase;
+    phase.set(ProgramPhase::Running);
+    CollectionCommands commands(collection, settings, recent, prompts, phase);
     if (commands.openCollection(work) != CollectionCommands::OpenResult::Opened)
         return {};
 
@@ -75,10 +79,8 @@ Figures typeKeys(const QString &collectionFile, int autoSave, int keys)
     box.resize(600, 400);
     box.show();
     const int uid = NoteTreeModel::uidFromKey(tree.key(tree.firstRoot()));
-    NoteEditorController editor(
-        box, [&] { return collection.records(); }, [uid] { return std::optional<int>(uid); }, [] { return NoteDefaults(); });
-    QObject::connect(&editor, &NoteEditorController::recordChanged, &collection, &Collection::markChanged);
-    editor.showCurrentNote();
+    NoteEditorController editor(box, collection, prompts, [] { return NoteDefaults(); });
+    editor.showNote(uid);
     box.setFocus();
     runEvents(200);
 

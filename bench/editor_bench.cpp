@@ -5,9 +5,10 @@
 // unrtf, for a 100 KB and a 1 MB note. Prints the median of several runs and its ratio to a baseline measured in the
 // same run (or to the time budget where there is no baseline).
 //
-//   editor_bench [--runs N] [--cli PATH] [--unrtf PATH]
+//   editor_bench [--runs N] [--cli PATH] [--unrtf PATH] [--save-note PATH]
 
-#include "app/commandregistry.h"
+#include "app/commandstate.h"
+#include "common/commandregistry.h"
 #include "editor/editorcommands.h"
 #include "editor/formatcommands.h"
 #include "editor/noteeditorcontroller.h"
@@ -19,7 +20,9 @@
 #include "search/findcommands.h"
 #include "search/findreplacedialog.h"
 #include "search/textsearch.h"
+#include "storage/collection.h"
 #include "storage/recordstore.h"
+#include "tree/notetreemodel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -34,11 +37,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "benchprompts.h"
 #include "benchtiming.h"
 
 namespace {
@@ -181,6 +186,11 @@ int main(int argc, char *argv[])
             cli = args[i + 1];
         else if (args[i] == QLatin1String("--unrtf"))
             unrtf = args[i + 1];
+        else if (args[i] == QLatin1String("--save-note")) {
+            // Writes the generated 1 MB note (the converter lines' input) for profiling, and ends.
+            QFile out(args[i + 1]);
+            return out.open(QIODevice::WriteOnly) && out.write(makeNote(1000 * 1000)) > 0 ? 0 : 1;
+        }
     }
 
     QTemporaryDir dir;
@@ -203,22 +213,24 @@ int main(int argc, char *argv[])
 
         // A real working copy with the note in record 1, shown by the controller in a box.
         const QString dbPath = dir.filePath(QStringLiteral("curdb-%1.tmp").arg(target));
-        auto store = RecordStore::create(dbPath);
-        if (!store) {
+        NoteTreeModel tree;
+        Collection collection(dbPath, tree);
+        if (!collection.open(QString(), false)) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(dbPath));
             return 1;
         }
-        RecordStore *records = store.value().get();
+        RecordStore *records = collection.records();
         records->write(1, rtf);
+        BenchPrompts prompts;
         RichTextBox box;
         box.resize(800, 600);
         box.setLinkDetection(true);
         box.show();
-        NoteEditorController controller(
-            box, [&] { return records; }, [] { return std::optional<int>(1); },
-            [] { return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt}; });
+        NoteEditorController controller(box, collection, prompts, [] {
+            return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt};
+        });
         const double showMs = medianMs([&] {
-            controller.showCurrentNote();
+            controller.showNote(1);
             // Settled: the whole document laid out and the window painted once.
             (void)box.document()->documentLayout()->documentSize();
             QCoreApplication::processEvents();
@@ -255,17 +267,27 @@ int main(int argc, char *argv[])
         {
             QWidget window;
             CommandRegistry commands;
+            QTreeView treeView;
+            treeView.setModel(&tree);
+            CommandStateTracker state(commands, tree, treeView);
+            state.setTextArea(&box);
             EditorCommands editor(box, &window);
             editor.bind(commands);
             FindCommands find(box, &window);
             find.bind(commands);
-            Prompts quiet;
+            state.follow(editor);
+            state.follow(find);
             QStringList messages;
-            quiet.inform = [&](const QString &m) { messages << m; };
-            find.setPrompts(quiet);
+            struct : BenchPrompts
+            {
+                QStringList *said = nullptr;
+                void inform(const QString &m) override { *said << m; }
+            } quiet;
+            quiet.said = &messages;
+            find.setPrompts(&quiet);
             int writes = 0;
             QObject::connect(&controller, &NoteEditorController::recordChanged, &window, [&] { ++writes; });
-            controller.showCurrentNote();
+            controller.showNote(1);
             QCoreApplication::processEvents();
             QAction *bold = commands.action(CommandId::Bold);
             box.selectAll();
@@ -278,8 +300,8 @@ int main(int argc, char *argv[])
             if (!bold->isChecked())
                 bold->trigger();
             box.selectAll();
-            const double stateMs = medianMs([&] { editor.format().updateFormatState(); });
-            report("UpdateFormatState, whole note", size, stateMs, "budget: 300 ms", 300);
+            const double stateMs = medianMs([&] { state.retakeSelection(); });
+            report("Format state, whole note", size, stateMs, "budget: 300 ms", 300);
 
             QAction *undo = commands.action(CommandId::Undo);
             const double undoMs = ::medianMs(
@@ -313,7 +335,7 @@ int main(int argc, char *argv[])
                 },
                 [&] {
                     records->write(1, replaceRtf);
-                    controller.showCurrentNote();
+                    controller.showNote(1);
                     QCoreApplication::processEvents();
                     find.findReplace();
                     find.dialog()->findText()->setText(word);
@@ -330,7 +352,7 @@ int main(int argc, char *argv[])
             std::printf("  record writes per Replace All: %d (one per match would take ~%.0f s)\n",
                         replaceWrites, count * keyMs / 1000);
             records->write(1, rtf);
-            controller.showCurrentNote();
+            controller.showNote(1);
         }
 
         const double htmlMs = medianMs([&] { (void)RtfToHtml::convert(box.document()); });

@@ -10,6 +10,7 @@
 //   preview    Preview of the first 500 notes until the print preview is open.
 //   export_bench [--runs N] [--cli PATH] [collection.qmk]   (generated on first use)
 #include "benchcollection.h"
+#include "benchprompts.h"
 
 #include "editor/richtextbox.h"
 #include "export/documentprint.h"
@@ -158,21 +159,15 @@ int main(int argc, char *argv[])
 
     // Export through the dialog, as a user runs it.
     const QString out = dir.filePath(QStringLiteral("all.html"));
-    QWidget window;
-    window.resize(800, 600);
     NoteTreeView view;
     view.setNoteModel(&tree);
     RichTextBox box;
+    BenchPrompts prompts;
+    prompts.file = out;
     ExportCommands::Ui ui;
-    ui.prompts.ask = [](const QString &) { return true; };
-    ui.prompts.warn = [](const QString &m) { std::fprintf(stderr, "warning: %s\n", qPrintable(m)); };
-    ui.showError = [](const QString &m, const Error &e) {
-        std::fprintf(stderr, "error: %s %s\n", qPrintable(m), qPrintable(e.description));
-    };
-    ui.chooseSaveFile = [&](const QString &, const QStringList &, int &, const QString &, const QString &) { return out; };
     ui.openFile = [](const QString &) {};
     ui.choosePrinter = [](QPrinter &, QWidget *) { return false; };
-    ui.preview = ExportCommands::Ui::dialogs(&window, {}).preview;
+    ui.preview = ExportCommands::Ui::dialogs().preview;
 
     Times exporting;
     std::vector<double> gaps;
@@ -218,7 +213,8 @@ int main(int argc, char *argv[])
         }
         dialog.closeButton()->click();
     };
-    ExportCommands commands(box, collection, view, settings, dir.filePath(QStringLiteral("_$printexport.html")), ui);
+    ExportCommands commands(box, collection, view, settings, dir.filePath(QStringLiteral("_$printexport.html")), prompts,
+                            ui);
     opening.start();
     commands.printExport();
     std::printf("%-42s %9.1f ms; Select all %.1f ms\n", "dialog: open with every note (copy, expand)", openMs,
@@ -279,7 +275,8 @@ int main(int argc, char *argv[])
         }
         dialog.closeButton()->click();
     };
-    ExportCommands previewCommands(box, collection, view, settings, dir.filePath(QStringLiteral("_$printexport.html")), ui);
+    ExportCommands previewCommands(box, collection, view, settings, dir.filePath(QStringLiteral("_$printexport.html")),
+                                   prompts, ui);
     previewCommands.printExport();
     if (!previewTimes.empty())
         std::printf("%-46s %10.1f ms   budget 5000 ms, ratio %5.2f\n", "preview: 500 notes until the preview is open",

@@ -8,6 +8,7 @@
 //   search_bench [collection.qmk] [--runs N]   (the collection is generated when missing)
 
 #include "benchcollection.h"
+#include "benchprompts.h"
 #include "benchtiming.h"
 
 #include "editor/noteeditorcontroller.h"
@@ -171,11 +172,11 @@ int main(int argc, char **argv)
     RichTextBox box;
     box.resize(800, 600);
     box.show();
-    NoteEditorController controller(
-        box, [&] { return collection.records(); }, [] { return std::optional<int>(1); },
-        [] { return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt}; });
-    QObject::connect(&controller, &NoteEditorController::recordChanged, &collection, &Collection::markChanged);
-    controller.showCurrentNote();
+    BenchPrompts prompts;
+    NoteEditorController controller(box, collection, prompts, [] {
+        return NoteDefaults{QStringLiteral("Trebuchet MS"), 9, std::nullopt};
+    });
+    controller.showNote(1);
     QTextCursor middle(box.document());
     middle.setPosition(box.document()->characterCount() / 2);
     box.setTextCursor(middle);

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     Settings settings(store);
 
     // A file as it looks after some use: defaults, every typed key, ten recent paths.
-    store.createDefaults();
+    settings.createDefaults();
     const QMetaEnum keys = QMetaEnum::fromType<Settings::Key>();
     for (int i = 0; i < keys.keyCount(); ++i)
         settings.setText(Settings::Key(keys.value(i)), QStringLiteral("12345"));

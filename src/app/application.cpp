@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
-#include "app/collectioncommands.h"
-#include "app/commandregistry.h"
-#include "app/errorbox.h"
-#include "app/fileutil.h"
-#include "app/settingsaccess.h"
+#include "app/commandstate.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
 #include "app/viewsettings.h"
+#include "common/commandregistry.h"
+#include "common/fileutil.h"
 #include "desktop/alwaysontop.h"
 #include "desktop/desktopintegration.h"
 #include "desktop/globalhotkey.h"
@@ -25,18 +23,18 @@
 #include "settings/settingscommands.h"
 #include "settings/settingsstore.h"
 #include "storage/collection.h"
+#include "storage/collectioncommands.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
 #include "ui/auxiliarywindows.h"
+#include "ui/dialogprompts.h"
 #include "ui/iconbutton.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -69,12 +67,12 @@ Application::~Application()
     m_collectionCommands.reset();
     m_editor.reset();
     m_window.reset();
+    m_prompts.reset();
 }
 
 bool Application::start()
 {
-    m_startingUp = true;
-    m_closingDown = false;
+    m_phase.set(ProgramPhase::StartingUp);
     m_startedMinimized = true;
 
     m_store = std::make_unique<SettingsStore>(m_paths.settingsFile());
@@ -83,8 +81,8 @@ bool Application::start()
     m_tree = std::make_unique<NoteTreeModel>();
     m_collection = std::make_unique<Collection>(m_paths.workingCopyPath(), *m_tree);
 
-    m_window = std::make_unique<MainWindow>(*m_tree);
-    m_window->setSettings(settingsAccess());
+    m_window = std::make_unique<MainWindow>(*m_tree, *m_settings);
+    m_prompts = std::make_unique<DialogPrompts>(m_window.get());
     m_textArea = new RichTextBox;
     m_window->setTextArea(m_textArea);
     if (!m_commandLine.startHidden)
@@ -92,20 +90,22 @@ bool Application::start()
 
     // A missing settings file is created with every default before anything is read.
     if (!FileUtil::fileExists(m_paths.settingsFile())) {
-        if (auto r = m_store->createDefaults(); !r)
-            ErrorBox::show(m_window.get(), QStringLiteral("Error while creating settings file!"), r.error());
+        if (auto r = m_settings->createDefaults(); !r)
+            m_prompts->showError(QStringLiteral("Error while creating settings file!"), r.error());
     }
     wire();
-    m_window->updateCommandState();
     m_window->restorePlacement();
-    applySettings();
-    m_desktop->applySettings();
+    m_window->applySplitterSettings();
+    // The always-on-top state lives in memory until exit, which writes it back.
+    m_alwaysOnTop->setEnabled(m_settings->isOn(Key::AlwaysOnTop));
+    // Tree font, auto-collapse and the text area's background; they follow later changes too.
+    m_viewSettings->applyAll();
+    m_desktop->followSettings();
 
     m_recent->load();
     m_textArea->setLinkDetection(true);
 
     const QString path = m_commandLine.collectionPath();
-    m_collectionCommands->setStartingUp(true);
     auto opened = CollectionCommands::OpenResult::Opened;
     const bool restored = m_collectionCommands->offerLeftOverChanges();
     if (restored)
@@ -114,10 +114,8 @@ bool Application::start()
         opened = m_collectionCommands->openCollection(FileUtil::longPathName(path));
     else
         opened = m_collectionCommands->openCollection(QString());
-    m_collectionCommands->setStartingUp(false);
     if (opened == CollectionCommands::OpenResult::HandedOver)
         return false;
-    refreshRecentMenu();
 
     m_desktop->showAtStart(m_startedMinimized);
 
@@ -125,7 +123,6 @@ bool Application::start()
     const int lineBreak = m_textArea->text().indexOf(QStringLiteral("\r\n"));
     m_textArea->setSelStart(lineBreak >= 0 ? lineBreak + 1 : m_textArea->text().size());
 
-    m_window->updateCommandState();
     selectLastNote();
     m_desktop->registerFileType();
     if (m_settings->isOn(Key::ExpandTreeOnStartup))
@@ -134,7 +131,7 @@ bool Application::start()
     m_handoff.startPolling();
     m_noteSearch->startIndexing();
     m_window->setPlacementTracking(true);
-    m_startingUp = false;
+    m_phase.set(ProgramPhase::Running);
 
     // Once the window shows what was opened: the collection the command line asked for is not
     // dropped without a word, whether the restored changes kept it from opening or it does not
@@ -153,24 +150,19 @@ void Application::wire()
 {
     MainWindow *window = m_window.get();
     CommandRegistry &commands = window->commands();
+    // The menus are built once, after every owner has bound its commands.
+    CommandRegistry::Batch binding(commands);
     m_viewSettings = std::make_unique<ViewSettings>(*m_settings, *window->treeView(), *m_textArea);
 
     // Collection commands.
-    m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent,
-                                                                CollectionCommands::Ui::dialogs(window));
+    m_collectionCommands = std::make_unique<CollectionCommands>(*m_collection, *m_settings, *m_recent, *m_prompts,
+                                                                m_phase);
     CollectionCommands *cc = m_collectionCommands.get();
-    connect(commands.action(CommandId::NewCollection), &QAction::triggered, cc, &CollectionCommands::newCollection);
-    connect(commands.action(CommandId::OpenCollection), &QAction::triggered, cc, &CollectionCommands::openWithDialog);
-    connect(commands.action(CommandId::SaveCollection), &QAction::triggered, cc, [cc] { cc->save(); });
-    connect(commands.action(CommandId::SaveCollectionAs), &QAction::triggered, cc, [cc] { cc->saveAs(); });
-    connect(commands.action(CommandId::SetDefaultCollection), &QAction::triggered, cc, &CollectionCommands::setDefault);
-    connect(commands.action(CommandId::Exit), &QAction::triggered, this, [this] {
+    cc->bind(commands);
+    commands.bind(CommandId::Exit, this, [this] {
         // Leave the menu's own event handling before the exit sequence runs.
         QTimer::singleShot(100, this, &Application::shutDown);
     });
-    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot)
-        connect(commands.recentAction(slot - 1), &QAction::triggered, cc, [cc, slot] { cc->openRecent(slot); });
-    connect(m_recent.get(), &RecentList::changed, this, &Application::refreshRecentMenu);
     connect(cc, &CollectionCommands::handOffRequested, this, [this](const QString &path) {
         // Another running copy holds the working copy: it opens the collection (or comes
         // forward) and this copy ends.
@@ -178,24 +170,12 @@ void Application::wire()
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     });
 
-    // The note editor.
-    m_editor = std::make_unique<NoteEditorController>(
-        *m_textArea, [this] { return m_collection->records(); },
-        [this]() -> std::optional<int> {
-            const QModelIndex current = m_window->treeView()->currentIndex();
-            const int uid = current.isValid() ? NoteTreeModel::uidFromKey(m_tree->key(current)) : 0;
-            return uid != 0 ? std::optional<int>(uid) : std::nullopt;
-        },
-        [this] { return m_viewSettings->noteDefaults(); });
-    connect(m_editor.get(), &NoteEditorController::recordChanged, m_collection.get(), &Collection::markChanged);
-    connect(m_editor.get(), &NoteEditorController::storeFailed, this, [this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note."), error);
-    });
-    connect(m_editor.get(), &NoteEditorController::readFailed, this, [this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Unable to read the note."), error);
-    });
-    // Editing: undo, formatting and clipboard, find and replace. (Find and Find & Replace follow
-    // the text: the window watches the text area itself.)
+    // The note editor: writes through the collection; a failed write of the tree reaches the
+    // user through the same prompts.
+    m_editor = std::make_unique<NoteEditorController>(*m_textArea, *m_collection, *m_prompts,
+                                                      [this] { return m_viewSettings->noteDefaults(); });
+    // Editing: undo, formatting and clipboard, find and replace; their states come from the
+    // window's command state.
     m_editorCommands = std::make_unique<EditorCommands>(*m_textArea, window);
     m_editorCommands->setModalDialogCounter(&m_modalDialogs);
     m_editorCommands->bind(commands);
@@ -203,8 +183,10 @@ void Application::wire()
     connect(m_editor.get(), &NoteEditorController::noteShown, m_editorCommands.get(), &EditorCommands::noteShown);
     m_findCommands = std::make_unique<FindCommands>(*m_textArea, window);
     m_findCommands->bind(commands);
+    window->commandStateTracker().follow(*m_editorCommands);
+    window->commandStateTracker().follow(*m_findCommands);
     connect(m_collection.get(), &Collection::writeFailed, this, [this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Unable to save the note tree."), error);
+        m_prompts->showError(QStringLiteral("Unable to save the note tree."), error);
     });
 
     // Search All Notes: the panel, its index and its command.
@@ -215,35 +197,25 @@ void Application::wire()
     connect(m_noteSearch.get(), &NoteSearchCommands::matchShown, m_findCommands.get(), &FindCommands::continueSearch);
 
     // Tree commands.
-    m_treeCommands = std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), window);
+    m_treeCommands =
+        std::make_unique<TreeCommands>(*m_collection, *m_tree, *window->treeView(), *m_settings, *m_prompts, window);
     TreeCommands *tc = m_treeCommands.get();
+    tc->bind(commands);
     tc->setModalDialogCounter(&m_modalDialogs);
-    tc->setSettings(settingsAccess());
-    // "Create note from file" loads the file as rich text in a box of its own.
-    tc->setFileLoader([](const QString &path) -> Result<QByteArray> {
-        RichTextBox loader;
-        if (auto r = loader.loadFile(path); !r)
-            return r.error();
-        return loader.textRTF();
-    });
-    tc->setErrorHandler([this](const Error &error) {
-        ErrorBox::show(m_window.get(), QStringLiteral("Error while changing the note tree."), error);
-    });
     window->attachTreeCommands(*tc);
 
     // Export, import, Print & Export.
     m_exportCommands = std::make_unique<ExportCommands>(*m_textArea, *m_collection, *window->treeView(), *m_settings,
-                                                        m_paths.printExportFile(),
-                                                        ExportCommands::Ui::dialogs(window, settingsAccess()));
+                                                        m_paths.printExportFile(), *m_prompts,
+                                                        ExportCommands::Ui::dialogs());
     m_exportCommands->setModalDialogCounter(&m_modalDialogs);
     m_exportCommands->bind(commands);
 
-    connect(window, &MainWindow::currentNoteChanged, m_editor.get(), [this] {
+    connect(window, &MainWindow::currentNoteChanged, this, [this](const QString &key) {
         // A large note takes a moment to show: the busy pointer says so.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_editor->showCurrentNote();
+        showNote(key);
         QApplication::restoreOverrideCursor();
-        m_window->updateCommandState();
     });
 
     // Opening a collection shows its selected note and refreshes the window.
@@ -251,23 +223,22 @@ void Application::wire()
         const QModelIndex first = m_tree->firstRoot();
         if (first.isValid())
             m_window->treeView()->selectQuietly(first);
-        m_editor->showCurrentNote();
+        showNote(m_window->treeView()->currentKey());
         updateCaption();
-        m_window->updateCommandState();
     });
     connect(m_collection.get(), &Collection::pathChanged, this, &Application::updateCaption);
 
     // The marker poll: a second start handed a collection over, or asks to be shown.
     connect(&m_handoff, &InstanceHandoff::collectionRequested, this, [this](const QString &path) {
         m_collectionCommands->openHandedOver(path);
-        refreshRecentMenu();
     });
     connect(&m_handoff, &InstanceHandoff::showRequested, this, &Application::showMainWindow);
     connect(&m_handoff, &InstanceHandoff::collectionMissing, m_collectionCommands.get(), &CollectionCommands::reportMissing);
     // A hand-off waits while a dialog is open, a button is held (a drag) or the program is
     // closing: opening another collection under them would pull the ground from under them.
     m_handoff.setPollGate([this] {
-        return !m_closingDown && !QApplication::activeModalWidget() && QApplication::mouseButtons() == Qt::NoButton;
+        return !m_phase.isClosingDown() && !QApplication::activeModalWidget()
+            && QApplication::mouseButtons() == Qt::NoButton;
     });
 
     // The tray, the minimise modes, the hotkey, autostart, the file type and the session end.
@@ -281,7 +252,7 @@ void Application::wire()
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
     connect(window, &MainWindow::minimizeRequested, m_desktop.get(), &DesktopIntegration::minimizeWindow);
     connect(window, &MainWindow::minimized, this, [this] {
-        if (m_startingUp || m_closingDown)
+        if (!m_phase.isRunning())
             return;
         // "AutoSave" 1: a changed, saved collection is saved when the window is minimised
         // (unless automatic saving stopped).
@@ -298,7 +269,7 @@ void Application::wire()
     m_settingsCommands->bind(commands);
     // The General page says so when the hotkey cannot work here.
     m_settingsCommands->setHotkeyAvailability([this] { return m_desktop->hotkey().isAvailable(); });
-    m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured());
+    m_helpCommands = std::make_unique<HelpCommands>(*window, SupportLinks::configured(), *m_prompts);
     m_helpCommands->bind(commands);
     m_auxiliaryWindows = std::make_unique<AuxiliaryWindows>(
         *window, &m_modalDialogs, SupportLinks::configured(), [window](const QString &tag) {
@@ -308,24 +279,11 @@ void Application::wire()
     m_auxiliaryWindows->bind(commands);
 }
 
-SettingsAccess Application::settingsAccess()
+void Application::showNote(const QString &key)
 {
-    SettingsAccess access;
-    access.read = [this](const QString &section, const QString &key) { return m_store->read(section, key); };
-    access.readNumber = [this](const QString &section, const QString &key) { return m_store->readNumber(section, key); };
-    access.write = [this](const QString &section, const QString &key, const QString &value) {
-        m_store->write(section, key, value);
-    };
-    return access;
-}
-
-void Application::applySettings()
-{
-    m_window->applySplitterSettings();
-    // The always-on-top state lives in memory until exit, which writes it back.
-    m_alwaysOnTop->setEnabled(m_settings->isOn(Key::AlwaysOnTop));
-    // Tree font, auto-collapse and the text area's background; they follow later changes too.
-    m_viewSettings->applyAll();
+    // A key that names no note (uid 0) shows nothing.
+    const int uid = key.isEmpty() ? 0 : NoteTreeModel::uidFromKey(key);
+    m_editor->showNote(uid != 0 ? std::optional<int>(uid) : std::nullopt);
 }
 
 void Application::selectLastNote()
@@ -337,8 +295,7 @@ void Application::selectLastNote()
     if (!index.isValid())
         return;
     m_window->treeView()->selectQuietly(index);
-    m_editor->showCurrentNote();
-    m_window->updateCommandState();
+    showNote(key);
 }
 
 void Application::showMainWindow()
@@ -349,18 +306,6 @@ void Application::showMainWindow()
 void Application::updateCaption()
 {
     m_window->setWindowTitle(QStringLiteral("Quillmark - ") + FileUtil::fileNameOf(m_collection->path()));
-}
-
-void Application::refreshRecentMenu()
-{
-    CommandRegistry &commands = m_window->commands();
-    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot) {
-        QAction *action = commands.recentAction(slot - 1);
-        action->setText(m_recent->caption(slot));
-        action->setEnabled(m_recent->isFilled(slot));
-    }
-    if (QMenu *menu = m_window->recentMenu())
-        menu->setEnabled(m_recent->hasAny());
 }
 
 void Application::onCloseRequested()
@@ -381,15 +326,13 @@ void Application::onCloseRequested()
 
 void Application::shutDown()
 {
-    if (m_closingDown)
+    if (m_phase.isClosingDown())
         return;
-    m_closingDown = true;
+    m_phase.set(ProgramPhase::ClosingDown);
     m_desktop->beginClosing();
-    m_collectionCommands->setClosingDown(true);
     if (!m_collectionCommands->askSaveChanges()) {
-        m_closingDown = false;
+        m_phase.set(ProgramPhase::Running);
         m_desktop->endClosing();
-        m_collectionCommands->setClosingDown(false);
         return;
     }
     if (m_window->isMaximized())
@@ -440,9 +383,8 @@ void Application::keepDataForSessionEnd()
 
 void Application::endSession()
 {
-    m_closingDown = true;
+    m_phase.set(ProgramPhase::ClosingDown);
     m_desktop->beginClosing();
-    m_collectionCommands->setClosingDown(true);
     keepDataForSessionEnd();
     m_handoff.stopPolling();
     m_desktop->removeTrayIcon();

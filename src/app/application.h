@@ -3,8 +3,8 @@
 
 #include "app/apppaths.h"
 #include "app/commandline.h"
-#include "app/modaldialogcounter.h"
-#include "app/settingsaccess.h"
+#include "common/modaldialogcounter.h"
+#include "common/programphase.h"
 
 #include <QObject>
 
@@ -15,6 +15,7 @@ class AuxiliaryWindows;
 class Collection;
 class CollectionCommands;
 class DesktopIntegration;
+class DialogPrompts;
 class EditorCommands;
 class ExportCommands;
 class FindCommands;
@@ -32,9 +33,11 @@ class SettingsStore;
 class TreeCommands;
 class ViewSettings;
 
-// The program's spine in time: the start-up order, the marker poll, the exit sequence. Owns
-// the models and controllers and wires them to the main window; command bodies live in their
-// subsystems (collection commands, tree commands, the note editor).
+// The program's spine in time: the start-up order, the marker poll, the exit sequence, and the
+// program's phase (starting up, running, closing down), kept here alone. Owns the models, the
+// prompts and the command owners and wires them to the main window; command bodies live in
+// their subsystems (collection commands, tree commands, the note editor, export, settings,
+// help), each binding its own commands.
 class Application : public QObject
 {
     Q_OBJECT
@@ -58,12 +61,11 @@ public:
 
 private:
     void wire();
-    SettingsAccess settingsAccess();
-    void applySettings();
+    // Shows the note of tree key `key` ("" = none) in the text area.
+    void showNote(const QString &key);
     void selectLastNote();
     void showMainWindow();
     void updateCaption();
-    void refreshRecentMenu();
     void onCloseRequested();
     void storeExitSettings();
     // The session manager asks to keep the data: the text area's content reaches its record,
@@ -77,6 +79,7 @@ private:
     CommandLine m_commandLine;
     InstanceHandoff &m_handoff;
     ModalDialogCounter m_modalDialogs;
+    ProgramPhase m_phase;
 
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<Settings> m_settings;
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<NoteTreeModel> m_tree;
     std::unique_ptr<Collection> m_collection;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<DialogPrompts> m_prompts; // message boxes and file dialogs over the window
     RichTextBox *m_textArea = nullptr; // owned by the window
     std::unique_ptr<NoteEditorController> m_editor;
     std::unique_ptr<CollectionCommands> m_collectionCommands;
@@ -99,7 +103,5 @@ private:
     std::unique_ptr<FindCommands> m_findCommands;
     std::unique_ptr<NoteSearchCommands> m_noteSearch;
 
-    bool m_startingUp = false;
-    bool m_closingDown = false;
     bool m_startedMinimized = false;
 };

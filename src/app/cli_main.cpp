@@ -2,19 +2,22 @@
 // quillmark-cli: converts a note file the way the program's own export does, exports a whole
 // collection (see CliExport) or searches one (see CliSearch).
 //   quillmark-cli convert --to rtf|txt|html IN [-o OUT]
-// IN (RTF or plain text, "-" for standard input) is read by the rich-text box (LoadFile); the
-// output is what Save As RTF, Save As text or the HTML conversion write. Without -o, or with
-// -o -, the output goes to standard output.
+// IN (RTF or plain text, "-" for standard input) is read as the program reads a note file
+// (NoteFile: binary files refused, the size limited); the output is what Export This Note
+// writes as RTF or text, or the HTML conversion. Without -o, or with -o -, the output goes to
+// standard output; special files are written into, regular files replaced atomically
+// (OutputFile). The tool links the core library alone: no widgets are loaded.
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
 #include "app/cliexport.h"
 #include "app/clisearch.h"
-#include "app/outputfile.h"
-#include "editor/richtextbox.h"
+#include "common/outputfile.h"
+#include "editor/notefile.h"
 #include "export/rtftohtml.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -72,9 +75,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
-    QStringList args = QApplication::arguments().mid(1);
+    QStringList args = QGuiApplication::arguments().mid(1);
     // "--help" anywhere before a "--" (behind it, it is a search query).
     const QStringList options = args.mid(0, args.indexOf(QLatin1String("--")));
     if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h"))) {
@@ -115,17 +118,18 @@ int main(int argc, char *argv[])
     if (!haveIn || in.isEmpty())
         return usageError(QStringLiteral("no input file given"));
 
-    // Binary input is refused and the size limited (InputFile, through the box's file load).
-    RichTextBox box;
-    const Result<void> loaded = box.loadFile(in);
+    const Result<QByteArray> loaded = NoteFile::read(in);
     if (!loaded)
         return fail(QStringLiteral("cannot read %1").arg(loaded.error().description));
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    NoteFile::fill(&document, *loaded);
 
     QByteArray data;
     if (to == QLatin1String("html"))
-        data = RtfToHtml::convert(box.document()).toUtf8();
+        data = RtfToHtml::convert(&document).toUtf8();
     else
-        data = box.fileContent(to == QLatin1String("txt") ? RichTextBox::TextFile : RichTextBox::RtfFile);
+        data = NoteFile::content(&document, to == QLatin1String("txt") ? NoteFile::Type::Text : NoteFile::Type::Rtf);
 
     if (const Result<void> written = OutputFile::write(out.isEmpty() ? QStringLiteral("-") : out, data); !written)
         return fail(QStringLiteral("cannot write %1").arg(written.error().description));

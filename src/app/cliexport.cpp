@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cliexport.h"
 
-#include "export/exportfile.h"
+#include "common/fileutil.h"
 #include "export/printexportdocument.h"
 #include "storage/recordstore.h"
 #include "tree/notetreemodel.h"

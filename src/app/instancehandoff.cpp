@@ -2,11 +2,10 @@
 #include "app/instancehandoff.h"
 
 #include "app/apppaths.h"
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -146,15 +145,7 @@ void InstanceHandoff::pollOnce()
 
 Result<void> InstanceHandoff::writeMarkerReplacing(const QByteArray &content)
 {
-    QSaveFile file(m_markerPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{ErrorCode::PermissionDenied,
-                     QStringLiteral("Cannot write %1: %2").arg(m_markerPath, file.errorString())};
-    // commit() renames even after a failed buffer flush (Qt 6.4), so flush is checked first.
-    if (file.write(content) != content.size() || !file.flush() || !file.commit())
-        return Error{ErrorCode::FileIo,
-                     QStringLiteral("Cannot write %1: %2").arg(m_markerPath, file.errorString())};
-    return {};
+    return FileUtil::writeFileAtomically(m_markerPath, content);
 }
 
 Result<void> InstanceHandoff::writeMarkerIfAbsent(const QByteArray &content)

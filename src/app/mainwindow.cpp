@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
 
-#include "app/commandregistry.h"
 #include "app/commandstate.h"
 #include "app/mainmenus.h"
 #include "app/toolbarbuttons.h"
+#include "common/commandregistry.h"
 #include "desktop/menuicons.h"
 #include "editor/mainlayout.h"
+#include "settings/settings.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
@@ -21,9 +22,12 @@
 #include <QTimer>
 #include <QTextEdit>
 
-MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(parent), m_model(tree)
+#include <algorithm>
+
+MainWindow::MainWindow(NoteTreeModel &tree, Settings &settings, QWidget *parent)
+    : QMainWindow(parent), m_model(tree), m_settings(settings)
 {
-    setObjectName(PlacementName);
+    setObjectName(FormName);
     setWindowTitle(QStringLiteral("Quillmark"));
     m_commands = new CommandRegistry(this);
     MenuIcons::apply(*m_commands);
@@ -36,33 +40,29 @@ MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(paren
     m_tree = new NoteTreeView(m_layout);
     m_tree->setNoteModel(&m_model);
     m_layout->setTree(m_tree);
+    m_state = new CommandStateTracker(*m_commands, m_model, *m_tree, this);
     setTextArea(new QTextEdit);
 
     m_recentMenu = new QMenu(QStringLiteral("&Recent Projects"), this);
     m_recentMenu->setObjectName(QStringLiteral("mnuRecentProjects"));
     m_recentMenu->addActions(m_commands->recentActions());
+    followRecentEntries();
 
     buildToolbar();
     rebuildCommands();
     connect(m_commands, &CommandRegistry::availabilityChanged, this, &MainWindow::rebuildCommands);
 
-    connect(m_tree, &NoteTreeView::noteClicked, this, [this](const QString &key) {
-        updateCommandState();
-        emit currentNoteChanged(key);
-    });
+    connect(m_tree, &NoteTreeView::noteClicked, this, &MainWindow::currentNoteChanged);
     connect(m_tree, &NoteTreeView::commandRequested, this, [this](CommandId id) { runIfEnabled(int(id)); });
     connect(m_tree, &NoteTreeView::contextMenuRequested, this, [this](const QPoint &pos) {
         if (m_treeMenu)
             m_treeMenu->popup(pos);
     });
-    // Model resets (a collection opened) leave the view without a selection.
-    connect(&m_model, &QAbstractItemModel::modelReset, this, &MainWindow::updateCommandState);
 
     connect(m_layout, &MainLayout::splitterReleased, this, [this](int treeWidth, int textLeft, int sizerLeft) {
-        const QString general = QStringLiteral("General");
-        m_settings.store(general, QStringLiteral("TreeWidth"), QString::number(treeWidth));
-        m_settings.store(general, QStringLiteral("RTFBoxLeft"), QString::number(textLeft));
-        m_settings.store(general, QStringLiteral("SizerLeft"), QString::number(sizerLeft));
+        m_settings.setInteger(Settings::Key::TreeWidth, treeWidth);
+        m_settings.setInteger(Settings::Key::RTFBoxLeft, textLeft);
+        m_settings.setInteger(Settings::Key::SizerLeft, sizerLeft);
     });
 
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -73,8 +73,6 @@ MainWindow::MainWindow(NoteTreeModel &tree, QWidget *parent) : QMainWindow(paren
     m_moveSave.setSingleShot(true);
     m_moveSave.setInterval(500);
     connect(&m_moveSave, &QTimer::timeout, this, &MainWindow::trackPlacement);
-
-    updateCommandState();
 }
 
 MainWindow::~MainWindow() = default;
@@ -106,6 +104,23 @@ void MainWindow::rebuildCommands()
         m_buttons[i]->setVisible(m_commands->isAvailable(buttons[i].command));
 }
 
+const CommandSnapshot &MainWindow::commandState() const
+{
+    return m_state->snapshot();
+}
+
+void MainWindow::followRecentEntries()
+{
+    // The submenu is enabled while any of its entries is.
+    const auto update = [this] {
+        const QList<QAction *> entries = m_commands->recentActions();
+        m_recentMenu->setEnabled(std::any_of(entries.begin(), entries.end(), [](QAction *a) { return a->isEnabled(); }));
+    };
+    for (QAction *entry : m_commands->recentActions())
+        connect(entry, &QAction::changed, m_recentMenu, update);
+    update();
+}
+
 IconButton *MainWindow::toolbarButton(const QString &tag) const
 {
     for (IconButton *b : m_buttons) {
@@ -124,24 +139,14 @@ void MainWindow::setTextArea(QTextEdit *box)
     m_text->setObjectName(QStringLiteral("RTFBox"));
     m_layout->setTextArea(m_text);
     m_text->show();
-    connect(m_text, &QTextEdit::textChanged, this, [this] {
-        CommandState::updateFindCommands(*m_commands, m_text->document()->isEmpty());
-    });
+    m_state->setTextArea(m_text);
     if (old)
         old->deleteLater();
-    CommandState::updateFindCommands(*m_commands, m_text->document()->isEmpty());
 }
 
 void MainWindow::attachTreeCommands(TreeCommands &commands)
 {
-    commands.bind(*m_commands);
-    connect(&commands, &TreeCommands::stateChanged, this, &MainWindow::updateCommandState);
     connect(&commands, &TreeCommands::showNoteRequested, this, &MainWindow::showCurrentNote);
-}
-
-void MainWindow::updateCommandState()
-{
-    CommandState::update(*m_commands, m_model, m_tree->currentIndex(), m_text->document()->isEmpty());
 }
 
 void MainWindow::showCurrentNote()
@@ -168,10 +173,9 @@ void MainWindow::passFocusOn()
 
 void MainWindow::applySplitterSettings()
 {
-    const QString general = QStringLiteral("General");
-    m_layout->applySplitterPositions(m_settings.number(general, QStringLiteral("TreeWidth")),
-                                     m_settings.number(general, QStringLiteral("RTFBoxLeft")),
-                                     m_settings.number(general, QStringLiteral("SizerLeft")));
+    m_layout->applySplitterPositions(m_settings.number(Settings::Key::TreeWidth),
+                                     m_settings.number(Settings::Key::RTFBoxLeft),
+                                     m_settings.number(Settings::Key::SizerLeft));
 }
 
 QMargins MainWindow::frameMargins() const
@@ -193,7 +197,7 @@ void MainWindow::restorePlacement()
     const QScreen *s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     const WindowPlacement::Placement p =
-        WindowPlacement::compute(m_settings, PlacementName, geometry(), area, frameMargins());
+        WindowPlacement::compute(m_settings, Settings::MainWindowPlacement, geometry(), area, frameMargins());
     WindowPlacement::apply(this, p);
     m_normalPlacement = p.geometry;
 }
@@ -203,8 +207,8 @@ void MainWindow::savePlacement(bool positionOnly)
     // The normal window's place, also while the window is maximised or minimised (then it is
     // the one last seen in the normal state, or the one restored at start).
     rememberNormalPlacement();
-    WindowPlacement::save(PlacementName, positionOnly, windowState() & Qt::WindowMaximized, m_normalPlacement,
-                          m_settings);
+    WindowPlacement::save(m_settings, Settings::MainWindowPlacement, positionOnly,
+                          windowState() & Qt::WindowMaximized, m_normalPlacement);
 }
 
 void MainWindow::rememberNormalPlacement()
@@ -238,7 +242,7 @@ void MainWindow::keepOnScreen()
 
 void MainWindow::restoreMaximisedAfterTray()
 {
-    if (m_settings.number(QStringLiteral("WindowPos"), PlacementName + QStringLiteral("WasMaximized")) == 1)
+    if (m_settings.isOn(Settings::MainWindowPlacement.wasMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/settingsaccess.h"
-
 #include <QMainWindow>
 #include <QMargins>
 #include <QTimer>
@@ -10,17 +8,21 @@
 #include <vector>
 
 class CommandRegistry;
+class CommandStateTracker;
+struct CommandSnapshot;
 class IconButton;
 class MainLayout;
 class NoteTreeModel;
 class NoteTreeView;
 class QMenu;
 class QTextEdit;
+class Settings;
 class TreeCommands;
 
 // The main window: places the menus, the icon toolbar, the tree and the text area, and wires
 // them to the commands. Command bodies live in their subsystems (TreeCommands, the collection
-// commands, ...), which connect to the actions of commands().
+// commands, ...), which bind the actions of commands(); the commands' enabled and checked
+// states follow the tree and the text area by themselves (commandState()).
 //
 // The close button does not close the window: it emits closeRequested and the application
 // decides (minimise or exit). Esc emits minimizeRequested; Alt+F4 seen by the window emits
@@ -29,14 +31,21 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    static inline const QString PlacementName = QStringLiteral("frmMain");
+    // The window's object name, as tests and tools find it.
+    static inline const QString FormName = QStringLiteral("frmMain");
     static constexpr int MinimumWidth = 575;
     static constexpr int MinimumHeight = 300;
 
-    explicit MainWindow(NoteTreeModel &tree, QWidget *parent = nullptr);
+    // `tree` and `settings` (splitter positions, placement) must outlive the window.
+    MainWindow(NoteTreeModel &tree, Settings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     CommandRegistry &commands() { return *m_commands; }
+    // What the commands' states were last decided from.
+    const CommandSnapshot &commandState() const;
+    // Keeps the commands' states; other owners (the editing and find commands) are followed
+    // through it.
+    CommandStateTracker &commandStateTracker() const { return *m_state; }
     NoteTreeView *treeView() const { return m_tree; }
     MainLayout *mainLayout() const { return m_layout; }
     // The note's text area. The window takes ownership and deletes the one it replaces.
@@ -49,13 +58,10 @@ public:
     // The toolbar button with that tag ("ITEMUP"), or null.
     IconButton *toolbarButton(const QString &tag) const;
 
-    // Connects the tree commands to the menus, toolbar and keys, and their results to the
-    // command state and the shown note.
+    // The notes the tree commands select by themselves are shown as a click shows one
+    // (currentNoteChanged).
     void attachTreeCommands(TreeCommands &commands);
 
-    // Settings for the splitter positions (section "General": TreeWidth, RTFBoxLeft,
-    // SizerLeft) and the window placement.
-    void setSettings(SettingsAccess settings) { m_settings = std::move(settings); }
     // Applies the stored splitter positions (at start-up).
     void applySplitterSettings();
     // Restores the stored placement on the screen the window is on, fitted to its available
@@ -76,10 +82,6 @@ public:
 
     // Rebuilds the menus and the toolbar from the commands that are available now.
     void rebuildCommands();
-
-public slots:
-    // Enables and disables the commands that depend on the selected note and the text.
-    void updateCommandState();
 
 signals:
     // The note with this key is to be shown in the text area (a click in the tree, a keyboard
@@ -103,6 +105,7 @@ private:
     void passFocusOn();
     void runIfEnabled(int id);
     void showCurrentNote();
+    void followRecentEntries();
     void trackPlacement();
     void keepOnScreen();
     void rememberNormalPlacement();
@@ -110,14 +113,15 @@ private:
     QMargins frameMargins() const;
 
     NoteTreeModel &m_model;
+    Settings &m_settings;
     CommandRegistry *m_commands = nullptr;
+    CommandStateTracker *m_state = nullptr;
     MainLayout *m_layout = nullptr;
     NoteTreeView *m_tree = nullptr;
     QTextEdit *m_text = nullptr;
     QMenu *m_recentMenu = nullptr;
     QMenu *m_treeMenu = nullptr;
     std::vector<IconButton *> m_buttons;
-    SettingsAccess m_settings;
     bool m_trackPlacement = false;
     bool m_framedOnce = false;    // the first show's frame was checked
     bool m_awaitingFrame = false; // shown, the window manager's frame not seen yet

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/alwaysontop.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,8 +27,7 @@ void AlwaysOnTop::bind(CommandRegistry &commands)
     m_action = commands.action(CommandId::AlwaysOnTop);
     m_action->setCheckable(true);
     m_action->setChecked(m_enabled);
-    connect(m_action, &QAction::triggered, this, [this](bool checked) { setEnabled(checked); });
-    commands.setAvailable(CommandId::AlwaysOnTop, true);
+    commands.bind(CommandId::AlwaysOnTop, this, [this](bool checked) { setEnabled(checked); });
 }
 
 void AlwaysOnTop::setEnabled(bool on)

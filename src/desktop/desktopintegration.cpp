@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/desktopintegration.h"
 
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "desktop/autostart.h"
 #include "desktop/filetyperegistration.h"
 #include "desktop/globalhotkey.h"
@@ -12,7 +12,6 @@
 #include "desktop/windowvisibility.h"
 #include "settings/settings.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QWidget>
 
@@ -53,9 +52,7 @@ bool DesktopIntegration::modalDialogOpen() const
 void DesktopIntegration::bind(CommandRegistry &commands)
 {
     m_tray->bind(commands);
-    QAction *hide = commands.action(CommandId::HideToSystray);
-    connect(hide, &QAction::triggered, this, &DesktopIntegration::minimizeWindow);
-    commands.setAvailable(CommandId::HideToSystray, true);
+    commands.bind(CommandId::HideToSystray, this, &DesktopIntegration::minimizeWindow);
 }
 
 void DesktopIntegration::setFirstShowAfterHiddenStart(std::function<void()> callback)
@@ -63,7 +60,7 @@ void DesktopIntegration::setFirstShowAfterHiddenStart(std::function<void()> call
     m_visibility->setFirstShowAfterHiddenStart(std::move(callback));
 }
 
-void DesktopIntegration::applySettings()
+void DesktopIntegration::followSettings()
 {
     m_hotkey->follow(m_settings);
     m_autostart->apply(m_settings.integer(Key::RunOnStartup));

@@ -39,9 +39,9 @@ public:
     void setFirstShowAfterHiddenStart(std::function<void()> callback);
 
     // Start-up steps, in this order.
-    // Registers the hotkey and makes the autostart entries match the settings; from then on
-    // both follow the settings.
-    void applySettings();
+    // Registers the hotkey and makes the autostart entries match the settings, and from then on
+    // follows Settings::changed for both (nothing needs applying again).
+    void followSettings();
     // Shows the main window, or leaves it hidden for a start with "minimized".
     void showAtStart(bool hidden);
     // Registers the collection file type for this user with the present program path.

@@ -34,8 +34,6 @@ public:
     // Registers what the settings say now, and again after each change of the three keys
     // (several changes in a row are applied once). `settings` must outlive this object.
     void follow(Settings &settings);
-    // Applies the settings now: set() when "HotkeyUsed" is 1 or more, release() otherwise.
-    void applySettings();
 
     // True while a combination is held.
     bool isRegistered() const { return m_registered; }
@@ -52,6 +50,8 @@ signals:
     void availabilityChanged(bool available);
 
 private:
+    // Applies the settings now: set() when "HotkeyUsed" is 1 or more, release() otherwise.
+    void applySettings();
     void setRegistered(bool registered, bool wanted);
 
     std::unique_ptr<HotkeyBackend> m_backend;

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/helpcommands.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "desktop/helpfiles.h"
 #include "desktop/helpwindow.h"
 #include "ui/bringforward.h"
 
 #include <QAction>
 
-HelpCommands::HelpCommands(QWidget &window, SupportLinks links, QObject *parent)
+HelpCommands::HelpCommands(QWidget &window, SupportLinks links, Prompts &prompts, QObject *parent)
     : QObject(parent), m_window(window), m_links(std::move(links)),
       m_openUrl(desktopUrlOpener()),
-      m_folders(HelpFiles::candidateFolders()), m_prompts(Prompts::boxes(&window))
+      m_folders(HelpFiles::candidateFolders()), m_prompts(prompts)
 {
 }
 
@@ -27,13 +27,12 @@ HelpWindow *HelpCommands::helpWindow() const
 
 void HelpCommands::bind(CommandRegistry &commands)
 {
-    connect(commands.action(CommandId::Help), &QAction::triggered, this, &HelpCommands::showHelp);
-    connect(commands.action(CommandId::Website), &QAction::triggered, this, &HelpCommands::visitWebsite);
-    connect(commands.action(CommandId::SendEmailToSupport), &QAction::triggered, this,
-            &HelpCommands::sendSupportEmail);
-    commands.setAvailable(CommandId::Help, true);
-    commands.setAvailable(CommandId::Website, m_links.hasWebsite());
-    commands.setAvailable(CommandId::SendEmailToSupport, m_links.hasEmail());
+    commands.bind(CommandId::Help, this, &HelpCommands::showHelp);
+    // The web site and the support address are offered only when this build names them.
+    if (m_links.hasWebsite())
+        commands.bind(CommandId::Website, this, &HelpCommands::visitWebsite);
+    if (m_links.hasEmail())
+        commands.bind(CommandId::SendEmailToSupport, this, &HelpCommands::sendSupportEmail);
 }
 
 void HelpCommands::showHelp()

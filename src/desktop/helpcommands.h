@@ -2,7 +2,7 @@
 #pragma once
 
 #include "desktop/supportlinks.h"
-#include "ui/prompts.h"
+#include "common/prompts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,8 +23,9 @@ class HelpCommands : public QObject
 {
     Q_OBJECT
 public:
-    // `window` (the main window, over which messages appear) must outlive this object.
-    HelpCommands(QWidget &window, SupportLinks links, QObject *parent = nullptr);
+    // `window` (the main window, which the help window stays beside) and `prompts` (which says
+    // that the help pages are missing) must outlive this object.
+    HelpCommands(QWidget &window, SupportLinks links, Prompts &prompts, QObject *parent = nullptr);
     ~HelpCommands() override;
 
     // Connects the commands; Help is always shown, the other two only with their address.
@@ -34,7 +35,6 @@ public:
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     // Replaces the folders searched for the help pages (tests).
     void setHelpFolders(QStringList folders) { m_folders = std::move(folders); }
-    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
 
     // Opens the help window on the contents page, or brings it forward. Without help pages it
     // says where they belong.
@@ -50,6 +50,6 @@ private:
     SupportLinks m_links;
     UrlOpener m_openUrl;
     QStringList m_folders;
-    Prompts m_prompts;
+    Prompts &m_prompts;
     QPointer<HelpWindow> m_helpWindow;
 };

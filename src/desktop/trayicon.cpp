@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/trayicon.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "desktop/menuicons.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/editorcommands.h"
 
+#include "common/commandregistry.h"
 #include "editor/editcontextmenu.h"
 #include "editor/formatbar.h"
 #include "editor/formatcommands.h"
@@ -16,12 +17,14 @@ EditorCommands::EditorCommands(RichTextBox &box, QWidget *window, QObject *paren
       m_undo(std::make_unique<UndoController>(box)),
       m_format(std::make_unique<FormatCommands>(box, *m_undo, window))
 {
+    connect(m_format.get(), &FormatCommands::formatChanged, this, &EditorCommands::formatChanged);
 }
 
 EditorCommands::~EditorCommands() = default;
 
 void EditorCommands::bind(CommandRegistry &commands)
 {
+    CommandRegistry::Batch binding(commands);
     m_undo->bind(commands);
     m_format->bind(commands);
     m_bar = new FormatBar(commands, m_window);
@@ -42,5 +45,5 @@ void EditorCommands::setModalDialogCounter(ModalDialogCounter *counter)
 void EditorCommands::noteShown()
 {
     m_undo->startHistory();
-    m_format->updateFormatState();
+    emit formatChanged();
 }

@@ -16,6 +16,9 @@ class UndoController;
 
 // The note editor's commands as one owner: Undo and Redo, the formatting and clipboard
 // commands with the formatting toolbar and its font boxes, and the text area's context menu.
+// Their enabled and checked states, and what the format bar shows, come from the command state
+// (CommandStateTracker::follow), which is told of changes through undo().historyChanged and
+// formatChanged.
 //
 // Non-owning: the box and the window must outlive it. The format bar and the context menu are
 // children of the window.
@@ -39,8 +42,13 @@ public:
     void setModalDialogCounter(ModalDialogCounter *counter);
 
 public slots:
-    // A note was shown: it gets a fresh undo history, and its format is shown.
+    // A note was shown: it gets a fresh undo history, and its format is taken (formatChanged).
     void noteShown();
+
+signals:
+    // The selection's format may differ from what was taken last although the selection did
+    // not move (a format command ran, a note was shown). Undo's state is reported by undo().
+    void formatChanged();
 
 private:
     RichTextBox &m_box;

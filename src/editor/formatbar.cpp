@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/formatbar.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "settings/settingsstore.h"
 
 #include <QAbstractItemView>
@@ -179,6 +179,13 @@ FormatBar::FormatBar(CommandRegistry &commands, QWidget *parent) : QWidget(paren
 QToolButton *FormatBar::button(const QString &key) const
 {
     return m_toolBar->findChild<QToolButton *>(key, Qt::FindDirectChildrenOnly);
+}
+
+void FormatBar::showFormat(const FormatState::CharState &chars, const FormatState::ParagraphState &paragraphs)
+{
+    setBulletPressed(paragraphs.bullet.value_or(false));
+    showFontName(chars.fontName);
+    showFontSize(chars.fontSize);
 }
 
 void FormatBar::setBulletPressed(bool pressed)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/commandid.h"
+#include "common/commandid.h"
+#include "editor/formatstate.h"
 
 #include <QWidget>
 
@@ -58,6 +59,10 @@ public:
     QToolButton *button(const QString &key) const;
     QComboBox *fontBox() const { return m_fontBox; }
     QComboBox *sizeBox() const { return m_sizeBox; }
+
+    // Shows the selection's format: the Bullet button pressed when every paragraph of it is
+    // bulleted, the font boxes with its font name and size (empty when mixed).
+    void showFormat(const FormatState::CharState &chars, const FormatState::ParagraphState &paragraphs);
 
     void setBulletPressed(bool pressed);
     // The selection's font name and size; nullopt (a mixed selection) empties the box.

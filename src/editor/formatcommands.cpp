@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/formatcommands.h"
 
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "editor/formatbar.h"
 #include "editor/formatstate.h"
 #include "editor/richtextbox.h"
@@ -49,14 +49,14 @@ FormatCommands::FormatCommands(RichTextBox &box, UndoController &undo, QWidget *
             return std::nullopt;
         return f;
     };
-    connect(&m_box, &RichTextBox::selChange, this, &FormatCommands::updateFormatState);
 }
 
 void FormatCommands::bind(CommandRegistry &commands)
 {
     m_commands = &commands;
     using C = CommandId;
-    const auto hook = [&](C id, auto fn) { connect(commands.action(id), &QAction::triggered, this, fn); };
+    const auto hook = [&](C id, auto fn) { commands.bind(id, this, fn); };
+    CommandRegistry::Batch binding(commands);
 
     for (C id : {C::Bold, C::Italic, C::Underline, C::StrikeThrough, C::LeftAlign, C::CenterAlign, C::RightAlign})
         commands.action(id)->setCheckable(true);
@@ -86,18 +86,14 @@ void FormatCommands::bind(CommandRegistry &commands)
         const QDateTime now = QDateTime::currentDateTime();
         insertText(timeText(now) + QLatin1Char(' ') + dateText(now));
     });
-    commands.setAvailable({C::Bold, C::Italic, C::Underline, C::StrikeThrough, C::Bullet, C::Color, C::Font,
-                           C::LeftAlign, C::CenterAlign, C::RightAlign, C::IndentLeft, C::IndentRight, C::Cut,
-                           C::Copy, C::Paste, C::InsertTime, C::InsertDate, C::InsertTimeAndDate});
-    updateFormatState();
+    emit formatChanged();
 }
 
 void FormatCommands::setFormatBar(FormatBar *bar)
 {
-    m_bar = bar;
     connect(bar, &FormatBar::fontNameChosen, this, &FormatCommands::setFontName);
     connect(bar, &FormatBar::fontSizeChosen, this, &FormatCommands::setFontSize);
-    updateFormatState();
+    emit formatChanged();
 }
 
 bool FormatCommands::isChecked(CommandId id) const
@@ -105,50 +101,16 @@ bool FormatCommands::isChecked(CommandId id) const
     return m_commands && m_commands->action(id)->isChecked();
 }
 
-void FormatCommands::updateFormatState()
-{
-    using FS = FormatState::CharProperty;
-    const FormatState::CharState ch =
-        m_box.selCharState(FS::Bold | FS::Italic | FS::Underline | FS::StrikeThru | FS::FontName | FS::FontSize);
-    const FormatState::ParagraphState para =
-        m_box.selParagraphState(FormatState::Alignment | FormatState::Bullet);
-    if (m_commands) {
-        const auto press = [this](CommandId id, const std::optional<bool> &on) {
-            m_commands->action(id)->setChecked(on.value_or(false));
-        };
-        press(CommandId::Bold, ch.bold);
-        press(CommandId::Italic, ch.italic);
-        press(CommandId::Underline, ch.underline);
-        press(CommandId::StrikeThrough, ch.strikeThru);
-        // A mixed alignment leaves the alignment pressed before; justified text shows as left,
-        // as which it is stored.
-        if (para.alignment) {
-            const CommandId pressed = *para.alignment == 2 ? CommandId::CenterAlign
-                : *para.alignment == 1                     ? CommandId::RightAlign
-                                                           : CommandId::LeftAlign;
-            m_commands->action(pressed)->setChecked(true);
-        }
-        const bool selected = m_box.selLength() != 0;
-        m_commands->action(CommandId::Cut)->setEnabled(selected);
-        m_commands->action(CommandId::Copy)->setEnabled(selected);
-    }
-    if (m_bar) {
-        m_bar->setBulletPressed(para.bullet.value_or(false));
-        m_bar->showFontName(ch.fontName);
-        m_bar->showFontSize(ch.fontSize);
-    }
-}
-
 void FormatCommands::formatCommand(const std::function<void()> &change)
 {
     if (m_box.isReadOnly()) {
-        updateFormatState(); // puts back a tick the trigger reversed
+        emit formatChanged(); // puts back a tick the trigger reversed
         return;
     }
     m_undo.flushPendingSnapshot();
     change();
     m_undo.takeSnapshot();
-    updateFormatState();
+    emit formatChanged();
 }
 
 void FormatCommands::toggle(CommandId id, void (RichTextBox::*set)(bool))
@@ -170,7 +132,7 @@ void FormatCommands::bullet()
         m_box.setSelBullet(false);
         m_box.setSelHangingIndent(0);
     }
-    updateFormatState();
+    emit formatChanged();
 }
 
 void FormatCommands::color()
@@ -253,7 +215,7 @@ void FormatCommands::cut()
         return;
     if (m_box.selLength() > 0)
         m_box.cut();
-    updateFormatState();
+    emit formatChanged();
     m_undo.takeSnapshot();
 }
 
@@ -268,7 +230,7 @@ void FormatCommands::paste()
     if (m_box.isReadOnly())
         return;
     m_box.paste();
-    updateFormatState();
+    emit formatChanged();
     m_undo.takeSnapshot();
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/commandid.h"
+#include "common/commandid.h"
 
 #include <QColor>
 #include <QFont>
@@ -51,7 +51,7 @@ public:
     // alignments one exclusive group; a toggle's command sets the property to the action's new
     // checked state.
     void bind(CommandRegistry &commands);
-    // The toolbar and font boxes that show the format; their boxes set font name and size.
+    // The toolbar whose font boxes set font name and size.
     void setFormatBar(FormatBar *bar);
 
     // Optional collaborators; defaults are Qt's colour and font dialogs over the dialog parent.
@@ -59,15 +59,16 @@ public:
     void setFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
     void setModalDialogCounter(ModalDialogCounter *counter) { m_counter = counter; }
 
-    // Shows the selection's format: toggles pressed and ticked exactly when the whole selection
-    // has the property (mixed leaves them released), the alignment pressed when the selection
-    // has one (mixed keeps the one pressed before), the font boxes with the name and size or
-    // empty when mixed; Cut and Copy enabled exactly when something is selected.
-    void updateFormatState();
-
     // The texts Insert Time / Insert Date put in: the locale's short time and date formats.
     static QString timeText(const QDateTime &when);
     static QString dateText(const QDateTime &when);
+
+signals:
+    // A command changed the selection's format, or left it as it was after its action's tick
+    // had been reversed: the command state takes the format again (the toggles' ticks, the
+    // alignment, the bullet button and the font boxes follow the selection, see
+    // CommandStateTracker). Emitted by bind() and setFormatBar() too.
+    void formatChanged();
 
 private:
     bool isChecked(CommandId id) const;
@@ -91,7 +92,6 @@ private:
     UndoController &m_undo;
     QWidget *m_dialogParent;
     CommandRegistry *m_commands = nullptr;
-    FormatBar *m_bar = nullptr;
     ColorChooser m_chooseColor;
     FontChooser m_chooseFont;
     ModalDialogCounter *m_counter = nullptr;

@@ -214,28 +214,23 @@ void MainLayout::place()
 
 namespace WindowPlacement {
 
-namespace {
-const QString PosSection = QStringLiteral("WindowPos");
-const QString SizeSection = QStringLiteral("WindowSize");
-} // namespace
-
-Placement compute(const SettingsAccess &settings, const QString &name, const QRect &current, const QRect &screen,
-                  const QMargins &frame)
+Placement compute(const Settings &settings, const Settings::PlacementKeys &keys, const QRect &current,
+                  const QRect &screen, const QMargins &frame)
 {
     Placement p;
     QSize size = current.size();
-    const bool stored = !settings.text(PosSection, name + QLatin1Char('X')).trimmed().isEmpty();
+    const bool stored = !settings.text(keys.x).trimmed().isEmpty();
     int x = -1, y = 0;
     if (stored) {
-        p.maximized = settings.number(PosSection, name + QStringLiteral("WasMaximized")) == 1;
-        const int width = int(std::lround(settings.number(SizeSection, name + QStringLiteral("Width"))));
-        const int height = int(std::lround(settings.number(SizeSection, name + QStringLiteral("Height"))));
+        p.maximized = settings.isOn(keys.wasMaximized);
+        const int width = int(std::lround(settings.number(keys.width)));
+        const int height = int(std::lround(settings.number(keys.height)));
         if (width > 0)
             size.setWidth(width);
         if (height > 0)
             size.setHeight(height);
-        x = int(std::lround(settings.number(PosSection, name + QLatin1Char('X'))));
-        y = int(std::lround(settings.number(PosSection, name + QLatin1Char('Y'))));
+        x = int(std::lround(settings.number(keys.x)));
+        y = int(std::lround(settings.number(keys.y)));
     }
     // The framed window fits the available area (a size from a larger screen or another
     // scale shrinks).
@@ -264,20 +259,21 @@ void apply(QWidget *window, const Placement &placement)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
-void save(const QString &name, bool positionOnly, bool maximized, const QRect &normal, const SettingsAccess &settings)
+void save(Settings &settings, const Settings::PlacementKeys &keys, bool positionOnly, bool maximized,
+          const QRect &normal)
 {
-    settings.store(PosSection, name + QLatin1Char('X'), QString::number(normal.x()));
-    settings.store(PosSection, name + QLatin1Char('Y'), QString::number(normal.y()));
+    settings.setInteger(keys.x, normal.x());
+    settings.setInteger(keys.y, normal.y());
     if (positionOnly)
         return;
     if (maximized) {
-        settings.store(PosSection, name + QStringLiteral("WasMaximized"), QStringLiteral("1"));
+        settings.setOn(keys.wasMaximized, true);
     } else {
-        settings.store(PosSection, name + QStringLiteral("WasMaximized"), QStringLiteral("0"));
-        settings.store(SizeSection, name + QStringLiteral("Width"), QString::number(normal.width()));
-        settings.store(SizeSection, name + QStringLiteral("Height"), QString::number(normal.height()));
+        settings.setOn(keys.wasMaximized, false);
+        settings.setInteger(keys.width, normal.width());
+        settings.setInteger(keys.height, normal.height());
     }
-    settings.store(PosSection, QStringLiteral("Format"), QStringLiteral("1"));
+    settings.setText(keys.format, QStringLiteral("1"));
 }
 
 } // namespace WindowPlacement

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/settingsaccess.h"
+#include "settings/settings.h"
 
 #include <QMargins>
 #include <QRect>
@@ -92,11 +92,11 @@ private:
     bool m_dragging = false;
 };
 
-// Where the main window sits between runs: section "WindowPos" holds <name>X, <name>Y,
-// <name>WasMaximized and "Format"; "WindowSize" holds <name>Width and <name>Height (pixels of
-// the scaled screen). X and Y are the top left of the window with its frame (where window
-// managers place a window), the size is the inner one; both of the normal window, also while
-// it is maximised.
+// Where a window sits between runs, under the placement keys Settings names for it (for the main
+// window "frmMainX", "frmMainY", "frmMainWasMaximized" and "Format" in section "WindowPos",
+// "frmMainWidth" and "frmMainHeight" in "WindowSize"; pixels of the scaled screen). X and Y are
+// the top left of the window with its frame (where window managers place a window), the size
+// is the inner one; both of the normal window, also while it is maximised.
 namespace WindowPlacement {
 
 struct Placement
@@ -111,12 +111,13 @@ struct Placement
 // left beyond the screen puts it against the right edge; a top too low puts its bottom 66
 // pixels above the screen's bottom. Whatever was stored, the framed window fits the available
 // area: the size shrinks to it and the position moves into it.
-Placement compute(const SettingsAccess &settings, const QString &name, const QRect &current, const QRect &screen,
-                  const QMargins &frame = QMargins());
+Placement compute(const Settings &settings, const Settings::PlacementKeys &keys, const QRect &current,
+                  const QRect &screen, const QMargins &frame = QMargins());
 // Applies a placement to a window that is not shown yet (maximised after its normal geometry).
 void apply(QWidget *window, const Placement &placement);
 // Writes the position and, unless `positionOnly`, the maximised flag and (for a normal window)
 // the size, all of `normal` (top left of the framed normal window, inner size).
-void save(const QString &name, bool positionOnly, bool maximized, const QRect &normal, const SettingsAccess &settings);
+void save(Settings &settings, const Settings::PlacementKeys &keys, bool positionOnly, bool maximized,
+          const QRect &normal);
 
 } // namespace WindowPlacement

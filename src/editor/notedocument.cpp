@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/notedocument.h"
 
+#include "editor/notefile.h"
 #include "editor/rtfreader.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace NoteDocument {
-
-QString normaliseBreaks(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text;
-}
 
 void read(const QByteArray &data, QTextDocument *doc)
 {
@@ -25,7 +18,7 @@ void read(const QByteArray &data, QTextDocument *doc)
     if (!doc->isEmpty())
         doc->clear();
     if (!data.isEmpty())
-        QTextCursor(doc).insertText(normaliseBreaks(QString::fromUtf8(data)));
+        QTextCursor(doc).insertText(NoteFile::normaliseBreaks(QString::fromUtf8(data)));
 }
 
 } // namespace NoteDocument

@@ -11,12 +11,9 @@ class QTextDocument;
 namespace NoteDocument {
 
 // Replaces the content of `doc` with the record's content: RTF through our reader; any other
-// non-empty data as UTF-8 plain text (CR LF, CR and LF end paragraphs). Empty data leaves the
+// non-empty data as UTF-8 plain text (NoteFile::normaliseBreaks: CR LF, CR and LF end
+// paragraphs). Empty data leaves the
 // document empty. Records nothing in the undo history when the document keeps none.
 void read(const QByteArray &data, QTextDocument *doc);
-
-// Plain text with CR LF and CR turned into LF (one paragraph each) and embedded object
-// characters dropped: a note holds text and formatting only.
-QString normaliseBreaks(QString text);
 
 } // namespace NoteDocument

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/noteeditorcontroller.h"
 
+#include "common/prompts.h"
 #include "editor/richtextbox.h"
+#include "storage/collection.h"
 #include "storage/recordstore.h"
 
 #include <QTextDocument>
@@ -11,13 +13,12 @@ namespace {
 constexpr int NewNoteIndent = 150;
 } // namespace
 
-NoteEditorController::NoteEditorController(RichTextBox &box, Records records,
-                                           SelectedNote selectedNote, Defaults defaults,
-                                           QObject *parent)
+NoteEditorController::NoteEditorController(RichTextBox &box, Collection &collection, Prompts &prompts,
+                                           Defaults defaults, QObject *parent)
     : QObject(parent),
       m_box(box),
-      m_records(std::move(records)),
-      m_selectedNote(std::move(selectedNote)),
+      m_collection(collection),
+      m_prompts(prompts),
       m_defaults(std::move(defaults))
 {
     m_box.setFont(defaultFont());
@@ -31,25 +32,24 @@ QFont NoteEditorController::defaultFont()
     return font;
 }
 
-void NoteEditorController::showCurrentNote()
+void NoteEditorController::showNote(std::optional<int> uid)
 {
     m_loading = true;
     m_pending = false;
     m_shownUid.reset();
     // Until a note is shown, the box takes no typing: nothing typed could be stored.
     m_box.setReadOnly(true);
-    const std::optional<int> uid = m_selectedNote();
     if (!uid) {
         m_box.setTextRTF({});
         m_box.setText({});
         return;
     }
-    RecordStore *records = m_records();
+    RecordStore *records = m_collection.records();
     if (!records)
         return;
     const Result<RecordStore::Record> record = records->read(*uid);
     if (!record) {
-        emit readFailed(record.error());
+        m_prompts.showError(QStringLiteral("Unable to read the note."), record.error());
         return;
     }
     if (!record->exists)
@@ -104,22 +104,15 @@ void NoteEditorController::handleChange()
     // formatting only.
     m_box.clearObjects();
 
-    if (!m_loading) {
-        const std::optional<int> uid = m_selectedNote();
-        RecordStore *records = m_records();
-        if (uid && records) {
-            // Only the note the box shows receives its text: a selection that moved on without
-            // showing its note must never get another note's text. A note without a record was
-            // never shown, so it gets nothing written (and no record made for it).
-            if (m_shownUid == uid) {
-                const Result<void> written = records->write(*uid, m_box.textRTF());
-                m_pending = !written;
-                if (written)
-                    emit recordChanged(*uid);
-                else
-                    emit storeFailed(written.error());
-            }
-        }
-    }
-    emit updateFindCommands(!m_box.document()->isEmpty());
+    // Only the note the box shows receives its text, and only once it was shown: a note
+    // without a record was never shown, so it gets nothing written (and no record made for it).
+    if (m_loading || !m_shownUid)
+        return;
+    const int uid = *m_shownUid;
+    const Result<void> written = m_collection.writeNote(uid, m_box.textRTF());
+    m_pending = !written;
+    if (written)
+        emit recordChanged(uid);
+    else
+        m_prompts.showError(QStringLiteral("Unable to save the note."), written.error());
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
+#include "common/error.h"
 
 #include <QFont>
 #include <QObject>
@@ -10,7 +10,8 @@
 #include <functional>
 #include <optional>
 
-class RecordStore;
+class Collection;
+class Prompts;
 class RichTextBox;
 
 // What a note that never held text looks like when it is shown: the settings' font and, when
@@ -23,35 +24,36 @@ struct NoteDefaults
     std::optional<int> textColor; // Windows colour number; none: the box's default
 };
 
-// Shows the note selected in the tree in the rich-text box and writes every change of the box
-// straight into that note's record of the working copy: the whole RTF at once, on every
-// keystroke, paste and formatting change. There is no separate save of a note.
+// Shows a note in the rich-text box and writes every change of the box straight into that
+// note's record of the working copy (Collection::writeNote, which marks the collection
+// changed): the whole RTF at once, on every keystroke, paste and formatting change. There is
+// no separate save of a note. The application tells it which note to show when the selection
+// moves; the controller asks nothing back.
 //
-// Non-owning: the box and whatever the three functions reach must outlive the controller.
+// Non-owning: the box, the collection and the prompts must outlive the controller.
 class NoteEditorController : public QObject
 {
     Q_OBJECT
 public:
-    // The UID of the note selected in the tree, none when nothing is selected.
-    using SelectedNote = std::function<std::optional<int>()>;
-    // The records of the open collection's working copy, null while none is open.
-    using Records = std::function<RecordStore *()>;
     using Defaults = std::function<NoteDefaults()>;
 
-    NoteEditorController(RichTextBox &box, Records records, SelectedNote selectedNote,
-                         Defaults defaults, QObject *parent = nullptr);
+    // A failed read or write of a record is shown through `prompts` ("Unable to save the
+    // note.").
+    NoteEditorController(RichTextBox &box, Collection &collection, Prompts &prompts, Defaults defaults,
+                         QObject *parent = nullptr);
 
-    // Fills the box from the selected note's record. With nothing selected the box is emptied;
-    // when the note has no record the box keeps what it showed; in both cases the box is
-    // read-only and the controller stays "loading", so that nothing can be typed and nothing
-    // is written anywhere, until a note is shown. A note
-    // whose Data is NULL gets an empty box with the defaults and a 150-twip indent; its record
-    // stays NULL until the first change. Emits noteShown() before it stops loading.
-    void showCurrentNote();
+    // Fills the box from the record of note `uid` (none: nothing selected). With none the box
+    // is emptied; when the note has no record the box keeps what it showed; in both cases the
+    // box is read-only and the controller stays "loading", so that nothing can be typed and
+    // nothing is written anywhere, until a note is shown. A record that cannot be read is
+    // reported through the prompts ("Unable to read the note.") and nothing is shown. A note whose Data is NULL gets an empty box with the defaults and a 150-twip
+    // indent; its record stays NULL until the first change. Emits noteShown() before it stops
+    // loading.
+    void showNote(std::optional<int> uid);
 
     // The box's change handler (connected to RichTextBox::change); also run directly where a
-    // change must be stored as if it were typed (closing, importing). Drops embedded objects,
-    // writes the RTF unless loading, and emits updateFindCommands().
+    // change must be stored as if it were typed (closing, importing). Drops embedded objects
+    // and writes the RTF into the shown note's record unless loading.
     void handleChange();
 
     // Where the box's content must reach its record before the box goes away (the window is
@@ -60,8 +62,10 @@ public:
     // never edited stays NULL and the collection is not marked changed.
     void storePendingChange();
 
-    // True while showCurrentNote() fills the box, and after it found nothing to show.
+    // True while showNote() fills the box, and after it found nothing to show.
     bool isLoadingNote() const { return m_loading; }
+    // The note shown, none while loading.
+    std::optional<int> shownNote() const { return m_shownUid; }
 
     // The text area's default font, Trebuchet MS 9 pt: the box gets it when the controller
     // takes it on, and a note that never held text starts from it before the settings'
@@ -72,23 +76,15 @@ signals:
     // A note was shown; still loading. The application starts the note's undo history and
     // shows its format state here.
     void noteShown();
-    // The record of note `uid` was rewritten: the application marks the collection changed and
-    // runs the auto-save.
+    // The record of note `uid` was rewritten (the collection is marked changed already).
     void recordChanged(int uid);
-    // Find, Find & Replace and Search are enabled exactly when the box holds text.
-    void updateFindCommands(bool enabled);
-    // Writing the shown note's record failed (the application shows the error box).
-    void storeFailed(const Error &error);
-    // Reading the selected note's record failed; nothing is shown (the application shows the
-    // error box).
-    void readFailed(const Error &error);
 
 private:
     void prepareEmptyNote();
 
     RichTextBox &m_box;
-    Records m_records;
-    SelectedNote m_selectedNote;
+    Collection &m_collection;
+    Prompts &m_prompts;
     Defaults m_defaults;
     bool m_loading = false;
     bool m_pending = false;      // a change of the shown note has not reached its record

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/richtextbox.h"
 
-#include "app/inputfile.h"
-
 #include "editor/htmlpaste.h"
 #include "editor/linkdetector.h"
 #include "editor/notedocument.h"
@@ -13,12 +11,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -29,50 +24,6 @@
 namespace {
 
 const char *const rtfMimeTypes[] = {"text/rtf", "application/rtf", "text/richtext"};
-
-// CR LF and lone CR become LF, which QTextCursor::insertText turns into paragraph breaks.
-using NoteDocument::normaliseBreaks;
-
-QString withCrLf(QString text)
-{
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-    return text;
-}
-
-QString decodeText(const QByteArray &data)
-{
-    QByteArray bytes = data;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder ansi("windows-1252");
-    if (ansi.isValid()) {
-        text = ansi(bytes);
-        if (!ansi.hasError())
-            return text;
-    }
-    return QString::fromLatin1(bytes);
-}
-
-Error fileError(const QFileDevice &file, const QString &path)
-{
-    int code = ErrorCode::FileIo;
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-        code = QFile::exists(path) ? ErrorCode::PermissionDenied : ErrorCode::FileNotFound;
-        break;
-    case QFileDevice::PermissionsError:
-        code = ErrorCode::PermissionDenied;
-        break;
-    default:
-        break;
-    }
-    return {code, path + QLatin1String(": ") + file.errorString()};
-}
 
 } // namespace
 
@@ -135,14 +86,14 @@ void RichTextBox::replaceDocument(QTextDocument *fresh)
 
 QString RichTextBox::text() const
 {
-    return withCrLf(document()->toRawText());
+    return NoteFile::plainText(document());
 }
 
 void RichTextBox::setText(const QString &text)
 {
     QTextCursor c(document());
     c.select(QTextCursor::Document);
-    c.insertText(normaliseBreaks(text));
+    c.insertText(NoteFile::normaliseBreaks(text));
     setTextCursor(QTextCursor(document()));
 }
 
@@ -176,13 +127,13 @@ void RichTextBox::setSelLength(int length)
 
 QString RichTextBox::selText() const
 {
-    return withCrLf(textCursor().selectedText());
+    return NoteFile::withCrLf(textCursor().selectedText());
 }
 
 void RichTextBox::setSelText(const QString &text)
 {
     QTextCursor c = textCursor();
-    c.insertText(normaliseBreaks(text));
+    c.insertText(NoteFile::normaliseBreaks(text));
     setTextCursor(c);
 }
 
@@ -441,37 +392,11 @@ int RichTextBox::find(const QString &text, int start, int options)
     return found.selectionStart();
 }
 
-Result<void> RichTextBox::loadFile(const QString &path, int type)
+void RichTextBox::setFileContent(const QByteArray &bytes, NoteFile::Type type)
 {
-    // Binary files are refused and the size is limited: see InputFile.
-    const Result<QByteArray> read = InputFile::read(path);
-    if (!read)
-        return read.error();
-    const QByteArray &data = read.value();
-    if (type != TextFile && RtfReader::looksLikeRtf(data)) {
-        setTextRTF(data);
-    } else {
-        QTextDocument *fresh = newDocument();
-        QTextCursor(fresh).insertText(normaliseBreaks(decodeText(data)));
-        replaceDocument(fresh);
-    }
-    return {};
-}
-
-QByteArray RichTextBox::fileContent(int type) const
-{
-    return type == TextFile ? text().toUtf8() : textRTF();
-}
-
-Result<void> RichTextBox::saveFile(const QString &path, int type) const
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fileError(file, path);
-    file.write(fileContent(type));
-    if (!file.commit())
-        return fileError(file, path);
-    return {};
+    QTextDocument *fresh = newDocument();
+    NoteFile::fill(fresh, bytes, type);
+    replaceDocument(fresh);
 }
 
 void RichTextBox::onContentsChange(int from, int removed, int added)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
+#include "common/error.h"
 #include "editor/formatstate.h"
+#include "editor/notefile.h"
 
 #include <QByteArray>
 #include <QTextEdit>
@@ -29,7 +30,6 @@ class RichTextBox : public QTextEdit
 {
     Q_OBJECT
 public:
-    enum FileType { RtfFile = 0, TextFile = 1 };
     enum FindOption { FindWholeWord = 2, FindMatchCase = 4 };
 
     explicit RichTextBox(QWidget *parent = nullptr);
@@ -40,8 +40,8 @@ public:
     // puts the caret at the start; an empty value empties the box, text that is not RTF is
     // taken as plain text. A new document is laid out in the background, the visible part
     // first, and is faster to read than the box's own laid-out document.
-    // Replace the content through this or loadFile(), not document()->clear(): the box must
-    // move its link detection over.
+    // Replace the content through this or setFileContent(), not document()->clear(): the box
+    // must move its link detection over.
     QByteArray textRTF() const;
     void setTextRTF(const QByteArray &rtf);
 
@@ -101,14 +101,10 @@ public:
     // Selects the match and returns its position, or returns -1 (the selection stays).
     int find(const QString &text, int start, int options = 0);
 
-    // Reads a file into the document: RTF when it looks like RTF (type RtfFile), plain text
-    // otherwise or with type TextFile (UTF-8; other bytes as Windows-1252). A binary file or
-    // one beyond InputFile::DefaultLimit is refused (InputFile::read) and the document stays.
-    Result<void> loadFile(const QString &path, int type = RtfFile);
-    // Writes the document as RTF, or with type TextFile as plain text (UTF-8, CR LF).
-    Result<void> saveFile(const QString &path, int type = RtfFile) const;
-    // The bytes saveFile() writes.
-    QByteArray fileContent(int type) const;
+    // Replaces the document with a note file's bytes as NoteFile::fill reads them (RTF, or
+    // plain text in UTF-8 or Windows-1252), like setTextRTF(): one change(), caret at the start.
+    // The box reads no files itself: NoteFile does.
+    void setFileContent(const QByteArray &bytes, NoteFile::Type type = NoteFile::Type::Rtf);
 
     // Embedded objects (pictures). Counting is free while no change has brought any in.
     int objectCount() const;

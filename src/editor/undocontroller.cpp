@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/undocontroller.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "editor/richtextbox.h"
 
-#include <QAction>
 
 UndoController::UndoController(RichTextBox &box, QObject *parent) : QObject(parent), m_box(box)
 {
@@ -22,12 +21,9 @@ UndoController::UndoController(RichTextBox &box, QObject *parent) : QObject(pare
 
 void UndoController::bind(CommandRegistry &commands)
 {
-    m_undo = commands.action(CommandId::Undo);
-    m_redo = commands.action(CommandId::Redo);
-    connect(m_undo, &QAction::triggered, this, &UndoController::undo);
-    connect(m_redo, &QAction::triggered, this, &UndoController::redo);
-    commands.setAvailable({CommandId::Undo, CommandId::Redo});
-    updateControls();
+    commands.bind(CommandId::Undo, this, &UndoController::undo);
+    commands.bind(CommandId::Redo, this, &UndoController::redo);
+    reportHistory();
 }
 
 void UndoController::startHistory()
@@ -57,7 +53,7 @@ void UndoController::push()
 {
     m_engine.push({m_box.textRTF(), m_box.selStart()});
     m_changed = false;
-    updateControls();
+    reportHistory();
 }
 
 void UndoController::undo()
@@ -70,7 +66,7 @@ void UndoController::undo()
         takeSnapshot();
     if (const auto snapshot = m_engine.undo())
         restore(*snapshot);
-    updateControls();
+    reportHistory();
 }
 
 void UndoController::redo()
@@ -81,7 +77,7 @@ void UndoController::redo()
         takeSnapshot();
     if (const auto snapshot = m_engine.redo())
         restore(*snapshot);
-    updateControls();
+    reportHistory();
 }
 
 void UndoController::restore(const UndoEngine::Snapshot &snapshot)
@@ -95,12 +91,8 @@ void UndoController::restore(const UndoEngine::Snapshot &snapshot)
     m_box.setFocus(Qt::OtherFocusReason);
 }
 
-void UndoController::updateControls()
+void UndoController::reportHistory()
 {
-    if (m_undo)
-        m_undo->setEnabled(m_engine.canUndo());
-    if (m_redo)
-        m_redo->setEnabled(m_engine.canRedo());
     emit historyChanged(m_engine.canUndo(), m_engine.canRedo());
 }
 

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 class CommandRegistry;
-class QAction;
 class RichTextBox;
 
 // Undo and Redo of the text area: keeps the shown note's UndoEngine and decides when a
@@ -30,7 +29,8 @@ public:
 
     explicit UndoController(RichTextBox &box, QObject *parent = nullptr);
 
-    // Connects Undo and Redo and marks them available; their enabled state follows the history.
+    // Connects Undo and Redo and marks them available. Whether they can run now is reported by
+    // historyChanged (the command state follows it).
     void bind(CommandRegistry &commands);
 
     // A note was shown: a fresh history with the note as shown in it.
@@ -54,13 +54,14 @@ public:
     void setTypingDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
 
 signals:
-    // The history changed (a snapshot, an undo, a redo or a new history).
+    // The history changed (a snapshot, an undo, a redo or a new history), and with it whether
+    // Undo and Redo can run; also once from bind().
     void historyChanged(bool canUndo, bool canRedo);
 
 private:
     void push();
     void restore(const UndoEngine::Snapshot &snapshot);
-    void updateControls();
+    void reportHistory();
     void onKeyDown(int key);
     void onKeyUp(int key, Qt::KeyboardModifiers modifiers);
     void onTimeout();
@@ -68,8 +69,6 @@ private:
     RichTextBox &m_box;
     UndoEngine m_engine;
     QTimer m_timer;
-    QAction *m_undo = nullptr;
-    QAction *m_redo = nullptr;
     bool m_current = true;      // no typed edit waits for a snapshot
     bool m_changed = false;     // the text changed since the last snapshot or restore
     bool m_restoring = false;

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/exportcommands.h"
 
-#include "app/commandregistry.h"
-#include "app/errorbox.h"
-#include "app/fileutil.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/fileutil.h"
+#include "common/modaldialogcounter.h"
+#include "editor/notefile.h"
 #include "editor/richtextbox.h"
 #include "export/documentprint.h"
-#include "export/exportfile.h"
 #include "export/notefilechooser.h"
 #include "export/noteexportformat.h"
 #include "export/printexportdialog.h"
@@ -17,7 +16,6 @@
 #include "storage/collection.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
-#include "ui/filedialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,17 +50,9 @@ constexpr int EventIntervalMs = 10;
 
 } // namespace
 
-ExportCommands::Ui ExportCommands::Ui::dialogs(QWidget *parent, SettingsAccess settings)
+ExportCommands::Ui ExportCommands::Ui::dialogs()
 {
-    QPointer<QWidget> owner(parent);
     Ui ui;
-    ui.prompts = Prompts::boxes(parent);
-    ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
-    ui.chooseSaveFile = [owner](const QString &title, const QStringList &filters, int &filterIndex,
-                                const QString &folder, const QString &name) {
-        return FileDialogs::chooseSaveFile(owner, title, filters, filterIndex, folder, name);
-    };
-    ui.chooseNoteFile = [owner, settings] { return NoteFileChooser(settings, owner).choose(); };
     ui.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ui.runDialog = [](PrintExportDialog &dialog) { dialog.exec(); };
     ui.choosePrinter = [](QPrinter &printer, QWidget *dialogParent) {
@@ -83,13 +73,14 @@ ExportCommands::Ui ExportCommands::Ui::dialogs(QWidget *parent, SettingsAccess s
 }
 
 ExportCommands::ExportCommands(RichTextBox &box, Collection &collection, NoteTreeView &view, Settings &settings,
-                               const QString &printExportFile, Ui ui, QObject *parent)
+                               const QString &printExportFile, Prompts &prompts, Ui ui, QObject *parent)
     : QObject(parent),
       m_box(box),
       m_collection(collection),
       m_view(view),
       m_settings(settings),
       m_printExportFile(printExportFile),
+      m_prompts(prompts),
       m_ui(std::move(ui))
 {
 }
@@ -98,11 +89,9 @@ ExportCommands::~ExportCommands() = default;
 
 void ExportCommands::bind(CommandRegistry &commands)
 {
-    connect(commands.action(CommandId::ExportNote), &QAction::triggered, this, &ExportCommands::exportNote);
-    connect(commands.action(CommandId::ImportNote), &QAction::triggered, this, &ExportCommands::importNote);
-    connect(commands.action(CommandId::PrintExport), &QAction::triggered, this, &ExportCommands::printExport);
-    for (CommandId id : {CommandId::ExportNote, CommandId::ImportNote, CommandId::PrintExport})
-        commands.setAvailable(id, true);
+    commands.bind(CommandId::ExportNote, this, &ExportCommands::exportNote);
+    commands.bind(CommandId::ImportNote, this, &ExportCommands::importNote);
+    commands.bind(CommandId::PrintExport, this, &ExportCommands::printExport);
 }
 
 QPrinter &ExportCommands::printer()
@@ -124,14 +113,14 @@ void ExportCommands::exportNote()
     QString path, title;
     Format format = Format::Html;
     while (true) {
-        const QString chosen = m_ui.chooseSaveFile(QStringLiteral("Export This Note"), NoteExportFormat::filters(),
-                                                   filterIndex, folder, name);
+        const QString chosen = chooseSaveFile(QStringLiteral("Export This Note"), NoteExportFormat::filters(),
+                                              filterIndex, folder, name);
         if (chosen.isEmpty())
             return;
         title = FileUtil::fileNameOf(chosen);
         format = filterIndex >= 1 && filterIndex <= 3 ? Format(filterIndex) : Format::Html;
         path = NoteExportFormat::withExtension(chosen, format);
-        if (!FileUtil::fileExists(path) || m_ui.prompts.ask(QStringLiteral("Do you want to overwrite this file?")))
+        if (!FileUtil::fileExists(path) || m_prompts.ask(QStringLiteral("Do you want to overwrite this file?")))
             break;
         // Back to the dialog, where the user just was.
         folder = FileUtil::directoryOf(chosen);
@@ -141,12 +130,12 @@ void ExportCommands::exportNote()
     m_settings.setText(Key::NoteExportFormat, NoteExportFormat::settingValue(format));
     QByteArray bytes;
     switch (format) {
-    case Format::Rtf: bytes = m_box.fileContent(RichTextBox::RtfFile); break;
-    case Format::Text: bytes = m_box.fileContent(RichTextBox::TextFile); break;
+    case Format::Rtf: bytes = NoteFile::content(m_box.document(), NoteFile::Type::Rtf); break;
+    case Format::Text: bytes = NoteFile::content(m_box.document(), NoteFile::Type::Text); break;
     case Format::Html: bytes = NoteExportFormat::htmlFile(RtfToHtml::convert(m_box.document())); break;
     }
-    if (const Result<void> written = ExportFile::write(path, bytes); !written) {
-        m_ui.showError(QStringLiteral("Error happened while saving file!"), written.error());
+    if (const Result<void> written = FileUtil::writeFileAtomically(path, bytes); !written) {
+        m_prompts.showError(QStringLiteral("Error happened while saving file!"), written.error());
         return;
     }
     m_settings.setText(Key::NoteExportLastDir, FileUtil::directoryOf(path));
@@ -155,23 +144,40 @@ void ExportCommands::exportNote()
 
 void ExportCommands::importNote()
 {
-    const QString path = m_ui.chooseNoteFile();
+    const QString path = m_ui.chooseNoteFile ? m_ui.chooseNoteFile() : NoteFileChooser(m_settings, m_prompts).choose();
     if (path.isEmpty() || path == NoteFileChooser::NoFile)
         return;
-    // The box reports the new content as a change, which stores it in the note's record and
-    // marks the collection changed, as typing would.
-    if (const Result<void> loaded = m_box.loadFile(path, RichTextBox::RtfFile); !loaded) {
-        m_ui.showError(QStringLiteral("Error happened while loading file!"), loaded.error());
+    const Result<QByteArray> loaded = NoteFile::read(path);
+    if (!loaded) {
+        m_prompts.showError(QStringLiteral("Error happened while loading file!"), loaded.error());
         return;
     }
+    // The box reports the new content as a change, which stores it in the note's record and
+    // marks the collection changed, as typing would.
+    m_box.setFileContent(*loaded);
     m_box.setFocus(Qt::OtherFocusReason);
+}
+
+QString ExportCommands::chooseSaveFile(const QString &title, const QStringList &filters, int &filterIndex,
+                                       const QString &folder, const QString &name)
+{
+    Prompts::FileRequest request;
+    request.mode = Prompts::FileRequest::Mode::Save;
+    request.title = title;
+    request.filters = filters;
+    request.filterIndex = filterIndex;
+    request.folder = folder;
+    request.name = name;
+    const QString chosen = m_prompts.chooseFile(request);
+    filterIndex = request.filterIndex;
+    return chosen;
 }
 
 void ExportCommands::printExport()
 {
     const NoteTreeModel &tree = m_collection.tree();
     if (tree.isEmpty()) {
-        m_ui.prompts.warn(NoNotesMessage);
+        m_prompts.warn(NoNotesMessage);
         return;
     }
     ModalDialogCounter::Scope modal(m_counter);
@@ -188,7 +194,7 @@ void ExportCommands::exportDocument(PrintExportDialog &dialog)
     if (m_writing)
         return;
     if (m_collection.tree().isEmpty()) {
-        m_ui.prompts.warn(NoNotesMessage);
+        m_prompts.warn(NoNotesMessage);
         return;
     }
     QString folder = m_settings.text(Key::ExportLastDir);
@@ -196,11 +202,11 @@ void ExportCommands::exportDocument(PrintExportDialog &dialog)
     QString path;
     while (true) {
         int filterIndex = 1;
-        path = m_ui.chooseSaveFile(QStringLiteral("Export"), {QStringLiteral("HTML Files (*.html)")}, filterIndex,
-                                   folder, name);
+        path = chooseSaveFile(QStringLiteral("Export"), {QStringLiteral("HTML Files (*.html)")}, filterIndex, folder,
+                              name);
         if (path.isEmpty())
             return;
-        if (!FileUtil::fileExists(path) || m_ui.prompts.ask(QStringLiteral("Selected file already exists. Overwrite?")))
+        if (!FileUtil::fileExists(path) || m_prompts.ask(QStringLiteral("Selected file already exists. Overwrite?")))
             break;
         folder = FileUtil::directoryOf(path);
         name = FileUtil::fileNameOf(path);
@@ -218,7 +224,7 @@ void ExportCommands::printDocument(PrintExportDialog &dialog, bool preview)
     if (m_writing)
         return;
     if (m_collection.tree().isEmpty()) {
-        m_ui.prompts.warn(NoNotesMessage);
+        m_prompts.warn(NoNotesMessage);
         return;
     }
     if (!writeDocument(dialog, m_printExportFile))
@@ -229,7 +235,7 @@ void ExportCommands::printDocument(PrintExportDialog &dialog, bool preview)
     {
         BusyCursor busy(Qt::WaitCursor);
         if (const Result<void> loaded = DocumentPrint::loadHtml(m_printExportFile, document); !loaded) {
-            m_ui.showError(ExportFailedMessage, loaded.error());
+            m_prompts.showError(ExportFailedMessage, loaded.error());
             return;
         }
     }
@@ -248,7 +254,7 @@ void ExportCommands::printDocument(PrintExportDialog &dialog, bool preview)
         DocumentPrint::print(document, &out);
     }
     if (out.printerState() == QPrinter::Error)
-        m_ui.showError(ExportFailedMessage, Error{ErrorCode::FileIo, QStringLiteral("The printer reported an error.")});
+        m_prompts.showError(ExportFailedMessage, Error{ErrorCode::FileIo, QStringLiteral("The printer reported an error.")});
 }
 
 bool ExportCommands::writeDocument(PrintExportDialog &dialog, const QString &path)
@@ -297,7 +303,7 @@ bool ExportCommands::writeDocument(PrintExportDialog &dialog, const QString &pat
     }
     if (!written) {
         if (written.error().code != ErrorCode::Cancelled)
-            m_ui.showError(ExportFailedMessage, written.error());
+            m_prompts.showError(ExportFailedMessage, written.error());
         return false;
     }
     return true;

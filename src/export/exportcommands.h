@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
-#include "app/settingsaccess.h"
-#include "ui/prompts.h"
+#include "common/error.h"
+#include "common/prompts.h"
 
 #include <QObject>
 #include <QString>
@@ -36,17 +35,12 @@ class ExportCommands : public QObject
 {
     Q_OBJECT
 public:
-    // Everything that talks to the user; tests replace it.
+    // The windows of printing and the desktop's file opener; tests replace them. Messages and
+    // file dialogs go through the Prompts.
     struct Ui
     {
-        Prompts prompts; // warn, ask
-        std::function<void(const QString &message, const Error &error)> showError;
-        // A save dialog; `filterIndex` (from 1) selects a filter and tells the chosen one.
-        // Returns "" when cancelled.
-        std::function<QString(const QString &title, const QStringList &filters, int &filterIndex,
-                              const QString &folder, const QString &name)>
-            chooseSaveFile;
         // The note file to import: a path, NoteFileChooser::NoFile, or "" after a failure.
+        // Unset: the note file chooser through the prompts.
         std::function<QString()> chooseNoteFile;
         // Opens a file with the desktop's default program; failures are not reported.
         std::function<void(const QString &path)> openFile;
@@ -58,15 +52,15 @@ public:
         std::function<void(QPrinter &printer, QWidget *parent, const std::function<void(QPrinter *)> &paint)>
             preview;
 
-        // Message boxes, file dialogs, QPrintDialog and QPrintPreviewDialog over `parent`;
-        // the note file chooser remembers its folder through `settings`.
-        static Ui dialogs(QWidget *parent, SettingsAccess settings);
+        // The desktop's opener, the Print & Export dialog, QPrintDialog and QPrintPreviewDialog.
+        static Ui dialogs();
     };
 
     // `printExportFile` is the program folder's "_$printexport.html": the document that Print
     // and Preview write and print.
+    // `prompts` says everything to the user and shows the file dialogs.
     ExportCommands(RichTextBox &box, Collection &collection, NoteTreeView &view, Settings &settings,
-                   const QString &printExportFile, Ui ui, QObject *parent = nullptr);
+                   const QString &printExportFile, Prompts &prompts, Ui ui, QObject *parent = nullptr);
     ~ExportCommands() override;
 
     // Connects Export This Note, Import This Note and Print & Export, and makes them available.
@@ -94,12 +88,17 @@ private:
     // Writes the document of the dialog's checked notes to `path`, with progress. False when
     // it failed (reported), was stopped, or another document is being written.
     bool writeDocument(PrintExportDialog &dialog, const QString &path);
+    // A save dialog; `filterIndex` (from 1) selects a filter and tells the chosen one. "" when
+    // cancelled.
+    QString chooseSaveFile(const QString &title, const QStringList &filters, int &filterIndex,
+                           const QString &folder, const QString &name);
 
     RichTextBox &m_box;
     Collection &m_collection;
     NoteTreeView &m_view;
     Settings &m_settings;
     QString m_printExportFile;
+    Prompts &m_prompts;
     Ui m_ui;
     ModalDialogCounter *m_counter = nullptr;
     std::unique_ptr<QPrinter> m_printer;

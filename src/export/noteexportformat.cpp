@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/noteexportformat.h"
 
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 
 namespace NoteExportFormat {
 

@@ -1,42 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/notefilechooser.h"
 
-#include "app/fileutil.h"
-
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPointer>
-
-namespace {
-const QString Section = QStringLiteral("NoteLoad");
-const QString LastDir = QStringLiteral("LastDir");
-} // namespace
-
-NoteFileChooser::NoteFileChooser(SettingsAccess settings, QWidget *parent) : m_settings(std::move(settings))
-{
-    QPointer<QWidget> owner(parent);
-    m_pick = [owner](const QString &folder) {
-        QFileDialog dialog(owner, QStringLiteral("Choose a Note File"), folder, Filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // Any name may be typed; a missing file is refused with the program's own message.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
-    m_warn = [owner](const QString &message) { QMessageBox::warning(owner, QStringLiteral("Quillmark"), message); };
-}
+#include "common/fileutil.h"
+#include "settings/settings.h"
 
 QString NoteFileChooser::choose() const
 {
     while (true) {
-        const QString path = m_pick(m_settings.text(Section, LastDir));
+        Prompts::FileRequest request;
+        request.mode = Prompts::FileRequest::Mode::Open;
+        request.title = QStringLiteral("Choose a Note File");
+        request.filters = {Filter, AllFiles};
+        request.folder = m_settings.text(Settings::Key::NoteLoadLastDir);
+        const QString path = m_prompts.chooseFile(request);
         if (path.isEmpty())
             return NoFile;
         if (FileUtil::fileExists(path)) {
-            m_settings.store(Section, LastDir, FileUtil::directoryOf(path));
+            m_settings.setText(Settings::Key::NoteLoadLastDir, FileUtil::directoryOf(path));
             return path;
         }
-        m_warn(QStringLiteral("Specified file does not exist!"));
+        m_prompts.warn(QStringLiteral("Specified file does not exist!"));
     }
 }

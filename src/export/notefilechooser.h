@@ -1,37 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/settingsaccess.h"
+#include "common/prompts.h"
 
 #include <QString>
 
-#include <functional>
-
-class QWidget;
+class Settings;
 
 // Chooses a file whose content becomes a note's text (importing a note, or a new note made
-// from a file). Starts in the folder used last ("NoteLoad"/"LastDir") and remembers the folder
-// of the chosen file; a file that does not exist (any more) is refused and the dialog shown
-// again.
+// from a file). Starts in the folder used last (Settings::Key::NoteLoadLastDir) and remembers
+// the folder of the chosen file; a file that does not exist (any more) is refused with a
+// warning and the dialog shown again.
 class NoteFileChooser
 {
 public:
     // What a cancelled dialog returns.
     static inline const QString NoFile = QStringLiteral("nofile");
-    static inline const QString Filter = QStringLiteral("Rich Text and Text Files (*.rtf *.txt);;All Files (*)");
+    static inline const QString Filter = QStringLiteral("Rich Text and Text Files (*.rtf *.txt)");
+    static inline const QString AllFiles = QStringLiteral("All Files (*)");
 
-    // `pick` shows the open dialog in the given folder and returns the chosen path, "" when
-    // cancelled; `warn` shows a warning. Both default to real dialogs over `parent`.
-    NoteFileChooser(SettingsAccess settings, QWidget *parent = nullptr);
-
-    void setPicker(std::function<QString(const QString &folder)> pick) { m_pick = std::move(pick); }
-    void setWarner(std::function<void(const QString &message)> warn) { m_warn = std::move(warn); }
+    // The open dialog and the warning go through `prompts`. Both must outlive the chooser.
+    NoteFileChooser(Settings &settings, Prompts &prompts) : m_settings(settings), m_prompts(prompts) {}
 
     // The chosen path, or NoFile.
     QString choose() const;
 
 private:
-    SettingsAccess m_settings;
-    std::function<QString(const QString &folder)> m_pick;
-    std::function<void(const QString &message)> m_warn;
+    Settings &m_settings;
+    Prompts &m_prompts;
 };

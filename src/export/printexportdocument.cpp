@@ -2,7 +2,7 @@
 #include "export/printexportdocument.h"
 
 #include "editor/rtfreader.h"
-#include "export/exportfile.h"
+#include "common/fileutil.h"
 #include "export/rtftohtml.h"
 #include "tree/notetreemodel.h"
 
@@ -138,7 +138,7 @@ Result<void> write(QIODevice &out, const QList<Note> &notes, const ReadNote &rea
 
 Result<void> writeFile(const QString &path, const QList<Note> &notes, const ReadNote &read, const Options &options)
 {
-    return ExportFile::write(path, [&](QIODevice &out) { return write(out, notes, read, options); });
+    return FileUtil::writeFileAtomically(path, [&](QIODevice &out) { return write(out, notes, read, options); });
 }
 
 } // namespace PrintExportDocument

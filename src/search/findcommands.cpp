@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/findcommands.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "editor/richtextbox.h"
 #include "search/findreplacedialog.h"
 
@@ -21,15 +21,12 @@ FindCommands::~FindCommands()
 
 void FindCommands::bind(CommandRegistry &commands)
 {
-    m_findNext = commands.action(CommandId::FindNext);
-    m_findNext->setEnabled(false);
     // Their keys work in the find dialog too, not only in the main window.
     for (CommandId id : {CommandId::Find, CommandId::FindNext, CommandId::FindReplace})
         commands.action(id)->setShortcutContext(Qt::ApplicationShortcut);
-    connect(commands.action(CommandId::Find), &QAction::triggered, this, &FindCommands::find);
-    connect(m_findNext, &QAction::triggered, this, &FindCommands::findNext);
-    connect(commands.action(CommandId::FindReplace), &QAction::triggered, this, &FindCommands::findReplace);
-    commands.setAvailable({CommandId::Find, CommandId::FindNext, CommandId::FindReplace});
+    commands.bind(CommandId::Find, this, &FindCommands::find);
+    commands.bind(CommandId::FindNext, this, &FindCommands::findNext);
+    commands.bind(CommandId::FindReplace, this, &FindCommands::findReplace);
 }
 
 FindReplaceDialog *FindCommands::dialog() const
@@ -41,12 +38,8 @@ FindReplaceDialog *FindCommands::ensureDialog()
 {
     if (!m_dialog) {
         m_dialog = new FindReplaceDialog(m_box, m_window);
-        if (m_prompts.inform)
-            m_dialog->setPrompts(m_prompts);
-        connect(m_dialog, &FindReplaceDialog::searched, this, [this](bool found) {
-            if (m_findNext)
-                m_findNext->setEnabled(found);
-        });
+        m_dialog->setPrompts(m_prompts);
+        connect(m_dialog, &FindReplaceDialog::searched, this, &FindCommands::searched);
         // Closing unloads it: the next one starts afresh.
         connect(m_dialog, &QDialog::finished, m_dialog, &QObject::deleteLater);
     }
@@ -86,6 +79,5 @@ void FindCommands::continueSearch(const QString &text, int options)
     dialog->wholeWord()->setChecked(options & RichTextBox::FindWholeWord);
     dialog->matchCase()->setChecked(options & RichTextBox::FindMatchCase);
     dialog->setSearchState(FindReplaceDialog::FindNextCaption);
-    if (m_findNext)
-        m_findNext->setEnabled(true);
+    emit searched(true);
 }

@@ -3,13 +3,13 @@
 
 #include "editor/richtextbox.h"
 #include "search/textsearch.h"
+#include "ui/dialogprompts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -109,12 +109,6 @@ FindReplaceDialog::FindReplaceDialog(RichTextBox &box, QWidget *parent)
     m_find->setText(selected);
     m_find->selectAll();
     m_find->setFocus();
-
-    QPointer<FindReplaceDialog> self(this);
-    m_prompts.inform = [self](const QString &message) {
-        QWidget *owner = self && self->isVisible() ? static_cast<QWidget *>(self) : self ? self->parentWidget() : nullptr;
-        Prompts::boxes(owner).inform(message);
-    };
 }
 
 bool FindReplaceDialog::isReplaceMode() const
@@ -156,8 +150,13 @@ int FindReplaceDialog::options() const
 
 void FindReplaceDialog::inform(const QString &message)
 {
-    if (m_prompts.inform)
-        m_prompts.inform(message);
+    if (m_prompts) {
+        m_prompts->inform(message);
+        return;
+    }
+    // Over the dialog while it is shown, over its parent while Find Next searches through it
+    // hidden.
+    DialogPrompts(isVisible() ? this : parentWidget()).inform(message);
 }
 
 void FindReplaceDialog::setReplaceEnabled(bool enabled)

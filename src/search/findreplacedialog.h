@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/prompts.h"
 
 #include <QDialog>
 
@@ -10,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Prompts;
 class RichTextBox;
 
 // The modeless Find dialog ("frmFindReplace") over the note's text area. It has two modes: find
@@ -39,8 +39,10 @@ public:
     // Takes the box's selected text (up to its first line break) as the text to find.
     FindReplaceDialog(RichTextBox &box, QWidget *parent);
 
-    // Message boxes; default: real boxes over the dialog (over its parent while hidden).
-    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    // Where its messages go ("Text not found!", the count of Replace All); null (the default):
+    // message boxes over the dialog (over its parent while hidden). Not owned; must outlive
+    // the dialog.
+    void setPrompts(Prompts *prompts) { m_prompts = prompts; }
 
     bool isReplaceMode() const;
     void setReplaceMode();
@@ -74,7 +76,7 @@ private:
     void setReplaceEnabled(bool enabled);
 
     RichTextBox &m_box;
-    Prompts m_prompts;
+    Prompts *m_prompts = nullptr;
     QLabel *m_replaceLabel = nullptr;
     QLineEdit *m_find = nullptr;
     QLineEdit *m_replace = nullptr;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/notesearchcommands.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "editor/richtextbox.h"
 #include "search/notesearchengine.h"
 #include "search/searchpanel.h"
@@ -129,8 +129,7 @@ NoteSearchCommands::~NoteSearchCommands() = default;
 void NoteSearchCommands::bind(CommandRegistry &commands)
 {
     m_commands = &commands;
-    connect(commands.action(CommandId::SearchAllNotes), &QAction::triggered, this, &NoteSearchCommands::openPanel);
-    commands.setAvailable(CommandId::SearchAllNotes, true);
+    commands.bind(CommandId::SearchAllNotes, this, &NoteSearchCommands::openPanel);
 
     // F3 goes on within the note after a hit was shown. Once the program has its own Find
     // Next (F3), that command takes the key and carries on from matchShown().

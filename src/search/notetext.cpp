@@ -2,6 +2,7 @@
 #include "search/notetext.h"
 
 #include "editor/notedocument.h"
+#include "editor/notefile.h"
 #include "editor/rtfreader.h"
 
 #include <QTextBlock>
@@ -31,7 +32,7 @@ QString fromRecord(const QByteArray &data)
     if (RtfReader::looksLikeRtf(data)) {
         text = RtfReader::readText(data);
     } else {
-        text = NoteDocument::normaliseBreaks(QString::fromUtf8(data));
+        text = NoteFile::normaliseBreaks(QString::fromUtf8(data));
         // Inserted into a document, these break the text into paragraphs as well.
         for (QChar &c : text) {
             if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))

@@ -12,53 +12,59 @@ struct KeyName
     Settings::Key key;
     const char *section;
     const char *name;
+    const char *newFileValue; // null: a new settings file leaves the key out
 };
 
 using K = Settings::Key;
 
-// Indexed by the enum: the order must match the declaration (checked below).
+// Indexed by the enum: the order must match the declaration (checked below). The rows with a
+// value are what a new settings file holds, in this order.
 constexpr KeyName keyTable[] = {
-    {K::AutoSave, "General", "AutoSave"},
-    {K::MinimizeMode, "General", "MinimizeMode"},
-    {K::DefaultNoteCaption, "General", "DefaultNoteCaption"},
-    {K::DefaultNoteText, "General", "DefaultNoteText"},
-    {K::TreeFontSize, "General", "TreeFontSize"},
-    {K::TreeFontName, "General", "TreeFontName"},
-    {K::AutoCollapse, "General", "AutoCollapse"},
-    {K::TextAreaForeColor, "General", "TextAreaForeColor"},
-    {K::TextAreaBackColor, "General", "TextAreaBackColor"},
-    {K::UseCustomTextColors, "General", "UseCustomTextColors"},
-    {K::FontSize, "General", "FontSize"},
-    {K::FontName, "General", "FontName"},
-    {K::RunOnStartup, "General", "RunOnStartup"},
-    {K::HotkeyUsed, "General", "HotkeyUsed"},
-    {K::HotkeyMod, "General", "HotkeyMod"},
-    {K::HotkeyKey, "General", "HotkeyKey"},
-    {K::ExpandTreeOnStartup, "General", "ExpandTreeOnStartup"},
-    {K::TreeWidth, "General", "TreeWidth"},
-    {K::RTFBoxLeft, "General", "RTFBoxLeft"},
-    {K::SizerLeft, "General", "SizerLeft"},
-    {K::AlwaysOnTop, "General", "AlwaysOnTop"},
-    {K::LastSelectedNote, "General", "LastSelectedNote"},
-    {K::DefaultDB, "General", "DefaultDB"},
-    {K::LastDBSaveDir, "General", "LastDBSaveDir"},
-    {K::LastDBSaveFile, "General", "LastDBSaveFile"},
-    {K::MainWindowX, "WindowPos", "frmMainX"},
-    {K::MainWindowY, "WindowPos", "frmMainY"},
-    {K::MainWindowWasMaximized, "WindowPos", "frmMainWasMaximized"},
-    {K::WindowPosFormat, "WindowPos", "Format"},
-    {K::MainWindowWidth, "WindowSize", "frmMainWidth"},
-    {K::MainWindowHeight, "WindowSize", "frmMainHeight"},
-    {K::ExportLastDir, "Export", "LastDir"},
-    {K::ExportLastFile, "Export", "LastFile"},
-    {K::ExportLaunchAfter, "Export", "LaunchAfter"},
-    {K::ExportIncludeFullPath, "Export", "IncludeFullPath"},
-    {K::ExportAllSelected, "Export", "AllSelected"},
-    {K::ExportHeadingSize, "Export", "HeadingSize"},
-    {K::NoteExportLastDir, "NoteExport", "LastDir"},
-    {K::NoteExportLastFile, "NoteExport", "LastFile"},
-    {K::NoteExportFormat, "NoteExport", "Format"},
-    {K::NoteLoadLastDir, "NoteLoad", "LastDir"},
+    {K::AutoSave, "General", "AutoSave", "0"},
+    {K::MinimizeMode, "General", "MinimizeMode", "0"},
+    {K::DefaultNoteCaption, "General", "DefaultNoteCaption", "0"},
+    {K::DefaultNoteText, "General", "DefaultNoteText", "New Note"},
+    {K::TreeFontSize, "General", "TreeFontSize", "8"},
+    {K::TreeFontName, "General", "TreeFontName", "Trebuchet MS"},
+    {K::AutoCollapse, "General", "AutoCollapse", "0"},
+    {K::TextAreaForeColor, "General", "TextAreaForeColor", "default"},
+    {K::TextAreaBackColor, "General", "TextAreaBackColor", "default"},
+    {K::UseCustomTextColors, "General", "UseCustomTextColors", "0"},
+    {K::Charset, "General", "Charset", "6"},
+    {K::Font, "General", "Font", "default"},
+    {K::FontSize, "General", "FontSize", "9"},
+    {K::FontName, "General", "FontName", "Trebuchet MS"},
+    {K::RunOnStartup, "General", "RunOnStartup", "1"},
+    {K::HotkeyUsed, "General", "HotkeyUsed", "1"},
+    {K::HotkeyMod, "General", "HotkeyMod", "3"},
+    {K::HotkeyKey, "General", "HotkeyKey", "84"},
+    {K::ExpandTree, "General", "ExpandTree", "0"},
+    {K::NotesExportFormat, "NotesExport", "Format", "RTF"},
+    {K::ExpandTreeOnStartup, "General", "ExpandTreeOnStartup", nullptr},
+    {K::TreeWidth, "General", "TreeWidth", nullptr},
+    {K::RTFBoxLeft, "General", "RTFBoxLeft", nullptr},
+    {K::SizerLeft, "General", "SizerLeft", nullptr},
+    {K::AlwaysOnTop, "General", "AlwaysOnTop", nullptr},
+    {K::LastSelectedNote, "General", "LastSelectedNote", nullptr},
+    {K::DefaultDB, "General", "DefaultDB", nullptr},
+    {K::LastDBSaveDir, "General", "LastDBSaveDir", nullptr},
+    {K::LastDBSaveFile, "General", "LastDBSaveFile", nullptr},
+    {K::MainWindowX, "WindowPos", "frmMainX", nullptr},
+    {K::MainWindowY, "WindowPos", "frmMainY", nullptr},
+    {K::MainWindowWasMaximized, "WindowPos", "frmMainWasMaximized", nullptr},
+    {K::WindowPosFormat, "WindowPos", "Format", nullptr},
+    {K::MainWindowWidth, "WindowSize", "frmMainWidth", nullptr},
+    {K::MainWindowHeight, "WindowSize", "frmMainHeight", nullptr},
+    {K::ExportLastDir, "Export", "LastDir", nullptr},
+    {K::ExportLastFile, "Export", "LastFile", nullptr},
+    {K::ExportLaunchAfter, "Export", "LaunchAfter", nullptr},
+    {K::ExportIncludeFullPath, "Export", "IncludeFullPath", nullptr},
+    {K::ExportAllSelected, "Export", "AllSelected", nullptr},
+    {K::ExportHeadingSize, "Export", "HeadingSize", nullptr},
+    {K::NoteExportLastDir, "NoteExport", "LastDir", nullptr},
+    {K::NoteExportLastFile, "NoteExport", "LastFile", nullptr},
+    {K::NoteExportFormat, "NoteExport", "Format", nullptr},
+    {K::NoteLoadLastDir, "NoteLoad", "LastDir", nullptr},
 };
 
 constexpr bool tableMatchesEnum()
@@ -100,6 +106,25 @@ QString Settings::sectionOf(Key key)
 QString Settings::nameOf(Key key)
 {
     return QString::fromLatin1(entry(key).name);
+}
+
+std::optional<QString> Settings::defaultOf(Key key)
+{
+    const char *value = entry(key).newFileValue;
+    return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+}
+
+Result<void> Settings::createDefaults()
+{
+    // One replacement of the file instead of one per key: the result is the same as single
+    // writes, and a failure leaves the file as it was rather than half filled.
+    QList<SettingsStore::Entry> entries;
+    for (const KeyName &k : keyTable) {
+        if (k.newFileValue)
+            entries.append({QString::fromLatin1(k.section), QString::fromLatin1(k.name),
+                            QString::fromUtf8(k.newFileValue)});
+    }
+    return m_store.writeAll(entries);
 }
 
 QString Settings::text(Key key) const

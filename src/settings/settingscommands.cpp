@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingscommands.h"
 
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "settings/settingsdialog.h"
 
 #include <QAction>
@@ -14,8 +14,7 @@ SettingsCommands::SettingsCommands(Settings &settings, QWidget &window, ModalDia
 
 void SettingsCommands::bind(CommandRegistry &commands)
 {
-    connect(commands.action(CommandId::Settings), &QAction::triggered, this, &SettingsCommands::openDialog);
-    commands.setAvailable(CommandId::Settings, true);
+    commands.bind(CommandId::Settings, this, &SettingsCommands::openDialog);
 }
 
 bool SettingsCommands::openDialog()

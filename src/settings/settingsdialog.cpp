@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingsdialog.h"
 
-#include "app/errorbox.h"
 #include "settings/colorvalue.h"
 #include "settings/settings.h"
 #include "ui/appicon.h"
 #include "ui/colorswatch.h"
+#include "ui/dialogprompts.h"
 #include "ui/titleband.h"
 
 #include <QApplication>
@@ -180,7 +180,8 @@ SettingsDialog::SettingsDialog(Settings &settings, QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("frmSettings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_prompts = Prompts::boxes(this);
+    m_ownPrompts = std::make_unique<DialogPrompts>(this);
+    m_prompts = m_ownPrompts.get();
     m_chooseColor = [](const QColor &initial, QWidget *owner) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(initial, owner, QStringLiteral("Color"));
         if (!chosen.isValid())
@@ -539,7 +540,7 @@ void SettingsDialog::accept()
     if (m_useHotkey->isChecked()) {
         const int modifiers = hotkeyModifiers();
         if (modifiers == 0) {
-            m_prompts.warn(QStringLiteral("Please select at least one function (Control, Alt, Shift) key."));
+            m_prompts->warn(QStringLiteral("Please select at least one function (Control, Alt, Shift) key."));
             return;
         }
         values.append({Key::HotkeyMod, QString::number(modifiers)});
@@ -581,7 +582,7 @@ void SettingsDialog::accept()
     values.append({Key::DefaultNoteText, text});
 
     if (const Result<void> written = m_settings.setTexts(values); !written) {
-        ErrorBox::show(this, QStringLiteral("Unable to write settings."), written.error());
+        m_prompts->showError(QStringLiteral("Unable to write settings."), written.error());
         return;
     }
     QDialog::accept();

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/prompts.h"
+#include "common/prompts.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
     void setHotkeyAvailability(std::function<bool()> available);
     // Replaces the colour dialog (tests).
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
-    // Replaces the message boxes (tests).
-    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    // Replaces the message boxes over the dialog (tests); not owned, must outlive the dialog.
+    void setPrompts(Prompts *prompts) { m_prompts = prompts; }
 
     // The 54 entries of the key list, in order: "(none)", the digits, the letters, F1 to F12,
     // HOME, INSERT, PAGE DOWN, PAGE UP, END.
@@ -103,7 +104,8 @@ private:
     void enableHotkeyEntry(bool on);
 
     Settings &m_settings;
-    Prompts m_prompts;
+    std::unique_ptr<Prompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
     ColorChooser m_chooseColor;
     std::function<bool()> m_hotkeyAvailable;
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingsstore.h"
 
+#include "common/fileutil.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -252,56 +253,12 @@ Result<void> SettingsStore::writeAll(const QList<Entry> &entries)
         applyEntry(data, e);
 
     if (data != *loaded || !QFile::exists(m_iniPath)) {
-        QSaveFile file(m_iniPath);
-        if (!file.open(QIODevice::WriteOnly))
-            return Error{ErrorCode::PermissionDenied,
-                         QStringLiteral("Cannot write %1: %2").arg(m_iniPath, file.errorString())};
-        // Qt 6.4's commit() renames even when flushing its buffer failed (disk full), so the
-        // flush is checked first; returning without commit() discards the new file.
-        if (file.write(data) != data.size() || !file.flush() || !file.commit())
-            return Error{ErrorCode::FileIo,
-                         QStringLiteral("Cannot write %1: %2").arg(m_iniPath, file.errorString())};
+        if (Result<void> written = FileUtil::writeFileAtomically(m_iniPath, data); !written)
+            return written;
     }
     for (const Entry &e : entries)
         emit changed(e.section, e.key);
     return {};
-}
-
-QList<SettingsStore::Entry> SettingsStore::defaultEntries()
-{
-    const QString general = QStringLiteral("General");
-    const auto g = [&](const char *key, const char *value) {
-        return Entry{general, QString::fromLatin1(key), QString::fromLatin1(value)};
-    };
-    return {
-        g("AutoSave", "0"),
-        g("MinimizeMode", "0"),
-        g("DefaultNoteCaption", "0"),
-        g("DefaultNoteText", "New Note"),
-        g("TreeFontSize", "8"),
-        g("TreeFontName", "Trebuchet MS"),
-        g("AutoCollapse", "0"),
-        g("TextAreaForeColor", "default"),
-        g("TextAreaBackColor", "default"),
-        g("UseCustomTextColors", "0"),
-        g("Charset", "6"),
-        g("Font", "default"),
-        g("FontSize", "9"),
-        g("FontName", "Trebuchet MS"),
-        g("RunOnStartup", "1"),
-        g("HotkeyUsed", "1"),
-        g("HotkeyMod", "3"),
-        g("HotkeyKey", "84"),
-        g("ExpandTree", "0"),
-        Entry{QStringLiteral("NotesExport"), QStringLiteral("Format"), QStringLiteral("RTF")},
-    };
-}
-
-Result<void> SettingsStore::createDefaults()
-{
-    // One replacement of the file instead of twenty: the result is the same as twenty single
-    // writes, and a failure leaves the file as it was rather than half filled.
-    return writeAll(defaultEntries());
 }
 
 double SettingsStore::toNumber(const QString &text)

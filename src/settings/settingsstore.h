@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
+#include "common/error.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-// The settings file (INI form) in the program folder. There is no in-memory copy: every read
+// The settings file (INI form) in the program folder. The store knows no keys of its own:
+// Settings names them. There is no in-memory copy: every read
 // goes to the file on disk and every write reaches it at once, replacing the file atomically
 // (a new file is written and renamed over the old one).
 //
@@ -55,13 +56,6 @@ public:
     // Applies the writes in order, exactly as that many write() calls would, but replaces the
     // file once: either all of them reach the file or none does.
     Result<void> writeAll(const QList<Entry> &entries);
-
-    // Writes the complete default file (the twenty keys of a new settings file, in order).
-    // Into an existing file the keys are written as single writes would.
-    Result<void> createDefaults();
-
-    // The keys createDefaults() writes, in order.
-    static QList<Entry> defaultEntries();
 
     // The numeric value of a settings text: the decimal number it begins with (leading blanks
     // skipped, optional sign and fraction); anything else is 0. "12abc" is 12, "" and

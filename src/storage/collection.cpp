@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/collection.h"
 
-#include "app/fileutil.h"
-#include "app/ownedtempfile.h"
+#include "common/fileutil.h"
+#include "common/ownedtempfile.h"
 #include "tree/notetreemodel.h"
 
 #include <QFile>

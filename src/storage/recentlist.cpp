@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/recentlist.h"
 
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 #include "settings/settings.h"
 
 static_assert(RecentList::SlotCount == Settings::RecentSlotCount,

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/addeditnotedialog.h"
 
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 #include "desktop/iconset.h"
 #include "tree/icongrid.h"
 #include "ui/dialogheader.h"
+#include "ui/dialogprompts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -49,7 +50,8 @@ AddEditNoteDialog::AddEditNoteDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    m_prompts = Prompts::boxes(this);
+    m_ownPrompts = std::make_unique<DialogPrompts>(this);
+    m_prompts = m_ownPrompts.get();
 
     auto *header = new DialogHeader(this);
     m_picture = header->picture();
@@ -192,13 +194,13 @@ void AddEditNoteDialog::browse()
 void AddEditNoteDialog::accept()
 {
     if (m_name->text().trimmed().isEmpty()) {
-        m_prompts.warn(QStringLiteral("Please specify the note name."));
+        m_prompts->warn(QStringLiteral("Please specify the note name."));
         return;
     }
     m_rtf.reset();
     if (m_fromFile->isChecked()) {
         if (m_noteFile == NoFile || !FileUtil::fileExists(m_noteFile)) {
-            m_prompts.warn(QStringLiteral("Please specify the file from which the note should be created!"));
+            m_prompts->warn(QStringLiteral("Please specify the file from which the note should be created!"));
             return;
         }
         if (m_loader) {

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
-#include "ui/prompts.h"
+#include "common/error.h"
+#include "common/prompts.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class IconGrid;
@@ -51,7 +52,9 @@ public:
     // The RTF loaded on OK when "Create note from file" was ticked.
     std::optional<QByteArray> loadedRtf() const { return m_rtf; }
 
-    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    // Where the dialog's warnings go (not owned; must outlive the dialog). Default: message
+    // boxes over the dialog.
+    void setPrompts(Prompts *prompts) { m_prompts = prompts; }
     void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
     void setFileLoader(FileLoader loader) { m_loader = std::move(loader); }
     // Receives a failure of the file load (the dialog stays open).
@@ -84,7 +87,8 @@ private:
     Mode m_mode = Mode::AddRoot;
     QString m_noteFile;
     std::optional<QByteArray> m_rtf;
-    Prompts m_prompts;
+    std::unique_ptr<Prompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
     FileChooser m_chooser;
     FileLoader m_loader;
     std::function<void(const Error &)> m_onError;

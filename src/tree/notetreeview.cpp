@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-
 NoteTreeView::NoteTreeView(QWidget *parent) : QTreeView(parent)
 {
     setObjectName(QStringLiteral("tvTree"));

@@ -1,57 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tree/treecommands.h"
 
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
+#include "editor/notefile.h"
 #include "export/notefilechooser.h"
-
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
-#include "export/notefilechooser.h"
+#include "settings/settings.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
-#include "tree/notefileloader.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 
-#include <QAction>
 #include <QDateTime>
-#include <QtDebug>
 
-TreeCommands::TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent)
-    : TreeCommands([&collection] { return collection.records(); }, tree, view, dialogParent)
+TreeCommands::TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, Settings &settings,
+                           Prompts &prompts, QWidget *dialogParent)
+    : QObject(dialogParent),
+      m_collection(collection),
+      m_tree(tree),
+      m_view(view),
+      m_settings(settings),
+      m_dialogParent(dialogParent),
+      m_prompts(prompts)
 {
-}
-
-TreeCommands::TreeCommands(RecordsAccess records, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent)
-    : QObject(dialogParent), m_records(std::move(records)), m_tree(tree), m_view(view), m_dialogParent(dialogParent)
-{
-    m_prompts = Prompts::boxes(dialogParent);
-    m_loader = &NoteFileLoader::loadAsRtf;
-    m_chooser = [this] { return NoteFileChooser(m_settings, m_dialogParent).choose(); };
+    m_loader = &NoteFile::readAsRtf;
+    m_chooser = [this] { return NoteFileChooser(m_settings, m_prompts).choose(); };
     m_runDialog = [](AddEditNoteDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
     connect(&m_view, &NoteTreeView::noteDropped, this, &TreeCommands::dropNote);
 }
 
 void TreeCommands::bind(CommandRegistry &commands)
 {
-    const auto hook = [&](CommandId id, void (TreeCommands::*slot)()) {
-        connect(commands.action(id), &QAction::triggered, this, slot);
-    };
-    hook(CommandId::AddRootNote, &TreeCommands::addRootNote);
-    hook(CommandId::AddChildNote, &TreeCommands::addChildNote);
-    hook(CommandId::EditNote, &TreeCommands::editNote);
-    hook(CommandId::RemoveNote, &TreeCommands::removeNote);
-    hook(CommandId::MoveUp, &TreeCommands::moveUp);
-    hook(CommandId::MoveDown, &TreeCommands::moveDown);
-    hook(CommandId::ExpandAll, &TreeCommands::expandAll);
-    hook(CommandId::CollapseAll, &TreeCommands::collapseAll);
+    commands.bind(CommandId::AddRootNote, this, &TreeCommands::addRootNote);
+    commands.bind(CommandId::AddChildNote, this, &TreeCommands::addChildNote);
+    commands.bind(CommandId::EditNote, this, &TreeCommands::editNote);
+    commands.bind(CommandId::RemoveNote, this, &TreeCommands::removeNote);
+    commands.bind(CommandId::MoveUp, this, &TreeCommands::moveUp);
+    commands.bind(CommandId::MoveDown, this, &TreeCommands::moveDown);
+    commands.bind(CommandId::ExpandAll, this, &TreeCommands::expandAll);
+    commands.bind(CommandId::CollapseAll, this, &TreeCommands::collapseAll);
 }
 
 void TreeCommands::report(const Error &error)
 {
-    if (m_onError)
-        m_onError(error);
-    else
-        qWarning("Tree command failed: %d %s", error.code, qPrintable(error.description));
+    m_prompts.showError(QStringLiteral("Error while changing the note tree."), error);
 }
 
 bool TreeCommands::runDialog(AddEditNoteDialog &dialog)
@@ -61,7 +53,7 @@ bool TreeCommands::runDialog(AddEditNoteDialog &dialog)
 
 void TreeCommands::prepareDialog(AddEditNoteDialog &dialog)
 {
-    dialog.setPrompts(m_prompts);
+    dialog.setPrompts(&m_prompts);
     dialog.setFileChooser(m_chooser);
     dialog.setFileLoader(m_loader);
     dialog.setErrorHandler([this](const Error &error) { report(error); });
@@ -72,7 +64,7 @@ int TreeCommands::freeNoteUid() const
 {
     // A record without a node (left by another program, or by a tree record that lost a
     // group) is kept: its number is not handed out.
-    RecordStore *records = m_records ? m_records() : nullptr;
+    RecordStore *records = m_collection.records();
     if (!records)
         return m_tree.newNoteUid();
     return m_tree.newNoteUid([records](int uid) { return records->exists(uid); });
@@ -86,7 +78,7 @@ QModelIndex TreeCommands::addNote(const QModelIndex &parent, const QString &name
         return {};
     // The record goes in before the node: the tree edit rewrites the tree record and may save
     // the collection at once ("AutoSave" 2), which replaces the store and must find the record.
-    RecordStore *records = m_records ? m_records() : nullptr;
+    RecordStore *records = m_collection.records();
     if (records) {
         const Result<void> written = records->write(uid, rtf ? *rtf : QByteArray());
         if (!written)
@@ -107,14 +99,13 @@ void TreeCommands::showAdd(bool root)
     if (freeNoteUid() == 0) {
         // Every note number is taken: adding would silently fail, so say so instead.
         m_prompts.warn(NoNumbersLeftMessage);
-        emit stateChanged();
         return;
     }
 
     AddEditNoteDialog dialog(m_dialogParent);
     prepareDialog(dialog);
-    const int caption = int(m_settings.number(QStringLiteral("General"), QStringLiteral("DefaultNoteCaption")));
-    const QString text = m_settings.text(QStringLiteral("General"), QStringLiteral("DefaultNoteText"));
+    const int caption = int(m_settings.number(Settings::Key::DefaultNoteCaption));
+    const QString text = m_settings.text(Settings::Key::DefaultNoteText);
     dialog.setupAdd(root, AddEditNoteDialog::defaultNoteName(caption, text, QDateTime::currentDateTime()),
                     root ? m_lastRootIcon : m_lastChildIcon);
     const bool accepted = runDialog(dialog);
@@ -134,7 +125,6 @@ void TreeCommands::showAdd(bool root)
             emit showNoteRequested();
         }
     }
-    emit stateChanged();
 }
 
 void TreeCommands::addRootNote()
@@ -177,7 +167,7 @@ bool TreeCommands::deleteNote(int uid)
         if (const int u = NoteTreeModel::uidFromKey(key))
             uids.append(u);
     }
-    if (RecordStore *records = m_records ? m_records() : nullptr) {
+    if (RecordStore *records = m_collection.records()) {
         const Result<void> removed = records->remove(uids);
         if (!removed) {
             report(removed.error());
@@ -203,7 +193,6 @@ void TreeCommands::removeNote()
         if (m_prompts.ask(question))
             deleteNote(NoteTreeModel::uidFromKey(m_tree.key(current)));
     }
-    emit stateChanged();
     emit showNoteRequested();
 }
 
@@ -232,13 +221,11 @@ bool TreeCommands::moveNote(const QModelIndex &node, Direction direction)
 void TreeCommands::moveUp()
 {
     moveNote(m_view.currentIndex(), Direction::Up);
-    emit stateChanged();
 }
 
 void TreeCommands::moveDown()
 {
     moveNote(m_view.currentIndex(), Direction::Down);
-    emit stateChanged();
 }
 
 bool TreeCommands::moveNoteUnder(const QString &sourceKey, const QString &targetKey)
@@ -261,7 +248,6 @@ bool TreeCommands::moveNoteUnder(const QString &sourceKey, const QString &target
 void TreeCommands::dropNote(const QString &sourceKey, const QString &targetKey)
 {
     moveNoteUnder(sourceKey, targetKey);
-    emit stateChanged();
     emit showNoteRequested();
 }
 
@@ -274,6 +260,5 @@ void TreeCommands::expandAll()
 void TreeCommands::collapseAll()
 {
     m_view.collapseAllNotes();
-    emit stateChanged();
     emit showNoteRequested();
 }

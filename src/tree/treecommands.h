@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
-#include "app/settingsaccess.h"
+#include "common/error.h"
+#include "common/prompts.h"
 #include "tree/addeditnotedialog.h"
-#include "ui/prompts.h"
 
 #include <QModelIndex>
 #include <QObject>
@@ -18,36 +17,37 @@ class ModalDialogCounter;
 class NoteTreeModel;
 class NoteTreeView;
 class RecordStore;
+class Settings;
 
 // The commands of the tree: add, edit and remove notes, move them up and down or under another
 // note by drag and drop, expand and collapse all. Tree edits go through the NoteTreeModel's
 // mutators (the collection rewrites its tree record when the model reports an edit); note
 // records are written and deleted in the collection's record store.
 //
-// After each command stateChanged asks the window to recompute the command state, and
-// showNoteRequested asks it to show the selected note again.
+// After the commands that move the selection by themselves (adding the first note, removing,
+// dropping, expanding and collapsing all) showNoteRequested asks for the selected note to be
+// shown. The command state follows the model and the selection on its own.
 class TreeCommands : public QObject
 {
     Q_OBJECT
 public:
     enum class Direction { Up, Down };
 
-    // The record store of the open collection, or null.
-    using RecordsAccess = std::function<RecordStore *()>;
+    // Non-owning: everything passed must outlive the commands. `settings` gives the default
+    // name of a new note and the folder of the note file chooser; `prompts` says everything to
+    // the user (failures as "Error while changing the note tree."); the Add / Edit Note dialog
+    // opens over `dialogParent`.
+    TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, Settings &settings,
+                 Prompts &prompts, QWidget *dialogParent);
 
-    TreeCommands(Collection &collection, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent);
-    TreeCommands(RecordsAccess records, NoteTreeModel &tree, NoteTreeView &view, QWidget *dialogParent);
-
-    // Connects the eight tree commands of the registry and the view's drops.
+    // Binds the eight tree commands (Add Root / Child Note, Edit, Remove, Move Up / Down,
+    // Expand / Collapse All).
     void bind(CommandRegistry &commands);
 
-    // Optional collaborators; defaults: message boxes over the dialog parent, no settings,
-    // a plain file dialog, NoteFileLoader::loadAsRtf, errors to the warning log, no counter.
-    void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
-    void setSettings(SettingsAccess settings) { m_settings = std::move(settings); }
+    // Optional collaborators; defaults: the note file chooser through the prompts,
+    // NoteFile::readAsRtf, no counter.
     void setFileChooser(AddEditNoteDialog::FileChooser chooser) { m_chooser = std::move(chooser); }
     void setFileLoader(AddEditNoteDialog::FileLoader loader) { m_loader = std::move(loader); }
-    void setErrorHandler(std::function<void(const Error &)> handler) { m_onError = std::move(handler); }
     void setModalDialogCounter(ModalDialogCounter *counter) { m_counter = counter; }
     // Runs the prepared dialog; true for OK. Default: exec(). Tests fill the dialog instead.
     void setDialogRunner(std::function<bool(AddEditNoteDialog &)> runner) { m_runDialog = std::move(runner); }
@@ -86,7 +86,6 @@ public:
         "The collection already holds 32767 notes, the most it can hold. Remove a note before adding another.");
 
 signals:
-    void stateChanged();
     void showNoteRequested();
 
 private:
@@ -99,15 +98,14 @@ private:
     // is left.
     int freeNoteUid() const;
 
-    RecordsAccess m_records;
+    Collection &m_collection;
     NoteTreeModel &m_tree;
     NoteTreeView &m_view;
+    Settings &m_settings;
     QWidget *m_dialogParent;
-    Prompts m_prompts;
-    SettingsAccess m_settings;
+    Prompts &m_prompts;
     AddEditNoteDialog::FileChooser m_chooser;
     AddEditNoteDialog::FileLoader m_loader;
-    std::function<void(const Error &)> m_onError;
     std::function<bool(AddEditNoteDialog &)> m_runDialog;
     ModalDialogCounter *m_counter = nullptr;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/auxiliarywindows.h"
 
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "ui/aboutdialog.h"
 #include "ui/bringforward.h"
 
@@ -34,10 +34,8 @@ AboutDialog *AuxiliaryWindows::about() const
 
 void AuxiliaryWindows::bind(CommandRegistry &commands)
 {
-    connect(commands.action(CommandId::Wizard), &QAction::triggered, this, &AuxiliaryWindows::showWizard);
-    connect(commands.action(CommandId::About), &QAction::triggered, this, [this] { showAbout(true); });
-    commands.setAvailable(CommandId::Wizard, true);
-    commands.setAvailable(CommandId::About, true);
+    commands.bind(CommandId::Wizard, this, &AuxiliaryWindows::showWizard);
+    commands.bind(CommandId::About, this, [this] { showAbout(true); });
 }
 
 void AuxiliaryWindows::showWizard()

@@ -339,13 +339,23 @@ inline qint64 changeLogSize(const Home &home)
 }
 
 // Clicks into the text area (the right part of the window) and types `text`; true once the
-// change has reached the working copy.
+// whole text has reached the working copy (the first key's change alone is not enough on a
+// loaded machine: the rest may still be on its way when the test goes on).
 inline bool typeIntoNote(const Home &home, const QString &window, const QString &text)
 {
     const qint64 before = changeLogSize(home);
-    return clickInto(window, 0.75, 0.5)
-        && runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
-        && waitForChange(home, before);
+    if (!clickInto(window, 0.75, 0.5)
+        || !runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        || !waitForChange(home, before))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (!records(home.workingCopy()).contains(text.toUtf8())) {
+        if (t.elapsed() > 10000)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 } // namespace ProgramTest

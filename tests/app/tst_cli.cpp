@@ -2,6 +2,7 @@
 // quillmark-cli run as a real process on real files.
 
 #include "clirun.h"
+#include "common/filebytes.h"
 #include "common/filestate.h"
 #include "programtest.h"
 
@@ -20,9 +21,6 @@ const QString fixtures = QStringLiteral(QM_FIXTURES "/cli/");
 
 using CliRun::Run;
 using CliRun::run;
-
-using ProgramTest::fileBytes;
-using ProgramTest::putFile;
 
 // `line` run by the shell, with "CLI" standing for the tool.
 Run runShell(const QString &line)

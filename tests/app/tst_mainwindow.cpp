@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a real widget over a real collection: command state, menus, toolbar,
 // tree keys, close and Esc, the splitter and the stored placement.
-#include "app/commandregistry.h"
 #include "app/mainwindow.h"
+
+#include "app/commandstate.h"
+#include "common/commandregistry.h"
 #include "desktop/menuicons.h"
 #include "editor/mainlayout.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "storage/collection.h"
+#include "storage/collectioncommands.h"
+#include "storage/recentlist.h"
 #include "tree/addeditnotedialog.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
 #include "ui/iconbutton.h"
 
+#include "scriptedprompts.h"
+
 #include <QAction>
 #include <QFile>
-#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -27,39 +34,48 @@
 
 namespace {
 
-struct MemorySettings
+// A settings file of its own, read and written as "Section/Key".
+struct FileSettings
 {
-    QMap<QString, QString> values; // "section/key"
-    SettingsAccess access()
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    Settings settings{store};
+
+    QString value(const QString &sectionKey) const
     {
-        SettingsAccess a;
-        a.read = [this](const QString &s, const QString &k) { return values.value(s + QLatin1Char('/') + k); };
-        a.readNumber = [this](const QString &s, const QString &k) {
-            return values.value(s + QLatin1Char('/') + k).toDouble();
-        };
-        a.write = [this](const QString &s, const QString &k, const QString &v) { values[s + QLatin1Char('/') + k] = v; };
-        return a;
+        return store.read(sectionKey.section(QLatin1Char('/'), 0, 0), sectionKey.section(QLatin1Char('/'), 1));
+    }
+    void set(const QString &sectionKey, const QString &v)
+    {
+        QVERIFY(store.write(sectionKey.section(QLatin1Char('/'), 0, 0), sectionKey.section(QLatin1Char('/'), 1), v).ok());
     }
 };
 
 struct Fixture
 {
     QTemporaryDir dir;
+    FileSettings settings;
     NoteTreeModel tree;
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
-    MainWindow window{tree};
-    TreeCommands commands{collection, tree, *window.treeView(), &window};
-    MemorySettings settings;
+    RecentList recent{settings.settings};
+    MainWindow window{tree, settings.settings};
+    ScriptedPrompts prompts;
+    ProgramPhase phase;
+    TreeCommands commands{collection, tree, *window.treeView(), settings.settings, prompts, &window};
+    CollectionCommands collectionCommands{collection, settings.settings, recent, prompts, phase};
     QStringList shown;
 
     Fixture()
     {
-        Prompts prompts;
-        prompts.warn = [](const QString &) {};
-        prompts.ask = [](const QString &) { return true; };
-        commands.setPrompts(prompts);
+        prompts.otherwise = Prompts::Answer::Yes;
+        {
+            // The owners bind their commands as the application does; Exit is its own.
+            CommandRegistry::Batch binding(window.commands());
+            commands.bind(window.commands());
+            collectionCommands.bind(window.commands());
+            window.commands().setAvailable(CommandId::Exit, true);
+        }
         window.attachTreeCommands(commands);
-        window.setSettings(settings.access());
         QObject::connect(&window, &MainWindow::currentNoteChanged, &window, [this](const QString &k) { shown << k; });
         collection.open(QString(), false);
     }
@@ -71,11 +87,7 @@ struct Fixture
     {
         return tree.key(commands.addNote(parentKey.isEmpty() ? QModelIndex() : node(parentKey), name, 1, std::nullopt));
     }
-    void select(const QString &key)
-    {
-        view()->selectQuietly(node(key));
-        window.updateCommandState();
-    }
+    void select(const QString &key) { view()->selectQuietly(node(key)); }
 };
 
 QStringList captions(QMenu *menu)
@@ -173,7 +185,6 @@ void TestMainWindow::commandState()
         f.select(f.tree.key(f.tree.index(selectRow, 0)));
     } else {
         f.view()->selectQuietly({});
-        f.window.updateCommandState();
     }
 
     QVERIFY(f.action(CommandId::AddRootNote)->isEnabled());
@@ -429,12 +440,12 @@ void TestMainWindow::splitterLimits()
     QCOMPARE(layout->treeWidth(), MainLayout::MinTreeWidth);
     QCOMPARE(layout->textLeft(), MainLayout::TreeLeft + 202 + 7);
     QCOMPARE(layout->splitterLeft(), MainLayout::TreeLeft + 202 + 1);
-    QCOMPARE(f.settings.values.value("General/TreeWidth"), QStringLiteral("202"));
+    QCOMPARE(f.settings.value("General/TreeWidth"), QStringLiteral("202"));
 
     dragSplitter(layout, 3000);
     QCOMPARE(layout->treeWidth(), layout->outerWidth() - 190);
     QCOMPARE(layout->textWidth(), layout->outerWidth() - layout->treeWidth() - 25);
-    QCOMPARE(f.settings.values.value("General/RTFBoxLeft"), QString::number(layout->textLeft()));
+    QCOMPARE(f.settings.value("General/RTFBoxLeft"), QString::number(layout->textLeft()));
     QCOMPARE(f.window.textArea()->geometry().left(), layout->textLeft());
 
     dragSplitter(layout, -100);
@@ -444,8 +455,8 @@ void TestMainWindow::splitterLimits()
 
     // Stored positions come back at the next start.
     Fixture g;
-    g.settings.values = f.settings.values;
-    g.window.setSettings(g.settings.access());
+    QFile::remove(g.settings.store.iniPath());
+    QVERIFY(QFile::copy(f.settings.store.iniPath(), g.settings.store.iniPath()));
     g.window.resize(900, 600);
     g.window.applySplitterSettings();
     g.window.show();
@@ -513,15 +524,15 @@ void TestMainWindow::placement()
     QFETCH(QMargins, frame);
     QFETCH(QRect, expected);
     QFETCH(bool, maximized);
-    MemorySettings s;
+    FileSettings s;
     const QStringList keys{"WindowPos/frmMainX", "WindowPos/frmMainY", "WindowPos/frmMainWasMaximized",
                            "WindowSize/frmMainWidth", "WindowSize/frmMainHeight"};
     for (int i = 0; i < keys.size(); ++i) {
         if (!stored.at(i).isEmpty())
-            s.values[keys.at(i)] = stored.at(i);
+            s.set(keys.at(i), stored.at(i));
     }
-    const WindowPlacement::Placement p =
-        WindowPlacement::compute(s.access(), QStringLiteral("frmMain"), QRect(100, 100, 700, 500), screen, frame);
+    const WindowPlacement::Placement p = WindowPlacement::compute(s.settings, Settings::MainWindowPlacement,
+                                                                  QRect(100, 100, 700, 500), screen, frame);
     QCOMPARE(p.geometry, expected);
     QCOMPARE(p.maximized, maximized);
     QVERIFY(screen.contains(QRect(p.geometry.topLeft(), p.geometry.size().grownBy(frame))));
@@ -536,23 +547,23 @@ void TestMainWindow::placementSaved()
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     const QRect normal(f.window.pos(), f.window.size());
     f.window.savePlacement(false);
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(normal.x()));
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(normal.y()));
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainWasMaximized"), QStringLiteral("0"));
-    QCOMPARE(f.settings.values.value("WindowSize/frmMainWidth"), QStringLiteral("640"));
-    QCOMPARE(f.settings.values.value("WindowSize/frmMainHeight"), QStringLiteral("480"));
-    QCOMPARE(f.settings.values.value("WindowPos/Format"), QStringLiteral("1"));
+    QCOMPARE(f.settings.value("WindowPos/frmMainX"), QString::number(normal.x()));
+    QCOMPARE(f.settings.value("WindowPos/frmMainY"), QString::number(normal.y()));
+    QCOMPARE(f.settings.value("WindowPos/frmMainWasMaximized"), QStringLiteral("0"));
+    QCOMPARE(f.settings.value("WindowSize/frmMainWidth"), QStringLiteral("640"));
+    QCOMPARE(f.settings.value("WindowSize/frmMainHeight"), QStringLiteral("480"));
+    QCOMPARE(f.settings.value("WindowPos/Format"), QStringLiteral("1"));
 
     // While tracking, maximising is written at once.
     f.window.setPlacementTracking(true);
     f.window.showMaximized();
-    QTRY_COMPARE(f.settings.values.value("WindowPos/frmMainWasMaximized"), QStringLiteral("1"));
+    QTRY_COMPARE(f.settings.value("WindowPos/frmMainWasMaximized"), QStringLiteral("1"));
     // ... with the normal window's position, not the maximised one's.
     QTRY_VERIFY(QRect(f.window.pos(), f.window.size()) != normal);
     f.window.savePlacement(true);
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainX"), QString::number(normal.x()));
-    QCOMPARE(f.settings.values.value("WindowPos/frmMainY"), QString::number(normal.y()));
-    QCOMPARE(f.settings.values.value("WindowSize/frmMainWidth"), QStringLiteral("640"));
+    QCOMPARE(f.settings.value("WindowPos/frmMainX"), QString::number(normal.x()));
+    QCOMPARE(f.settings.value("WindowPos/frmMainY"), QString::number(normal.y()));
+    QCOMPARE(f.settings.value("WindowSize/frmMainWidth"), QStringLiteral("640"));
 }
 
 void TestMainWindow::menuIcons()

@@ -48,8 +48,8 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("settings.ini")));
-        QVERIFY(m_store->createDefaults().ok());
         m_settings = std::make_unique<Settings>(*m_store);
+        QVERIFY(m_settings->createDefaults().ok());
         m_tree = std::make_unique<NoteTreeView>();
         m_box = std::make_unique<RichTextBox>();
         m_view = std::make_unique<ViewSettings>(*m_settings, *m_tree, *m_box);

@@ -5,7 +5,7 @@
 // restart. Help: F1 in the program started from the build finds the help pages of the build.
 #include "../app/programtest.h"
 
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "desktop/alwaysontop.h"
 
 #include <QAction>

@@ -146,8 +146,8 @@ private slots:
         QFETCH(QString, how);
         QTemporaryDir dir;
         SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
-        QVERIFY(store.createDefaults().ok());
         Settings settings(store);
+        QVERIFY(settings.createDefaults().ok());
         OtherClient other;
 
         GlobalHotkey hotkey(HotkeyBackend::forPlatform());

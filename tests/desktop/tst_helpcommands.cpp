@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Help, web site and support mail: which Help menu items a build shows, what they open, the
 // help window over the real help pages, and the pages themselves (every link leads somewhere).
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "desktop/helpcommands.h"
 #include "desktop/helpfiles.h"
 #include "desktop/helpwindow.h"
+
+#include "scriptedprompts.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,18 +38,15 @@ class TestHelpCommands : public QObject
 private:
     QWidget m_window;
     QList<QUrl> m_opened;
-    QStringList m_warnings;
+    ScriptedPrompts m_prompts;
 
     std::unique_ptr<HelpCommands> make(const SupportLinks &links, CommandRegistry &commands)
     {
-        auto help = std::make_unique<HelpCommands>(m_window, links);
+        auto help = std::make_unique<HelpCommands>(m_window, links, m_prompts);
         help->setUrlOpener([this](const QUrl &url) {
             m_opened << url;
             return true;
         });
-        Prompts prompts;
-        prompts.warn = [this](const QString &message) { m_warnings << message; };
-        help->setPrompts(prompts);
         help->setHelpFolders({BuildHelp});
         help->bind(commands);
         return help;
@@ -57,7 +56,7 @@ private slots:
     void init()
     {
         m_opened.clear();
-        m_warnings.clear();
+        m_prompts.said.clear();
     }
 
     // A build without an address hides the item that would lead there; with one, the item
@@ -141,8 +140,8 @@ private slots:
         help->setHelpFolders({empty.path()});
         help->showHelp();
         QVERIFY(!help->helpWindow());
-        QCOMPARE(m_warnings.size(), 1);
-        QVERIFY(m_warnings.first().contains(QStringLiteral("share/quillmark/help")));
+        QCOMPARE(m_prompts.saidAs(QStringLiteral("warn")).size(), 1);
+        QVERIFY(m_prompts.saidAs(QStringLiteral("warn")).first().contains(QStringLiteral("share/quillmark/help")));
     }
 
     // The installed place is searched first: share/quillmark/help beside the program's folder.

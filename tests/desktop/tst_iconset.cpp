@@ -6,7 +6,9 @@
 #include "app/toolbarbuttons.h"
 #include "desktop/iconset.h"
 #include "desktop/menuicons.h"
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "tree/notetreemodel.h"
 #include "ui/iconbutton.h"
 
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QColorSpace>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -98,8 +101,11 @@ private slots:
     // the 64-pixel picture, a tree button the doubled Silk picture; menu items carry theirs.
     void mainWindowAtScale2()
     {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+        Settings settings(store);
         NoteTreeModel model;
-        MainWindow window(model);
+        MainWindow window(model, settings);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.devicePixelRatioF(), 2.0);

@@ -7,7 +7,7 @@
 #include "editor/editcontextmenu.h"
 #include "editor/mainlayout.h"
 #include "editor/formatstate.h"
-#include "app/modaldialogcounter.h"
+#include "common/modaldialogcounter.h"
 
 #include <QApplication>
 #include <QClipboard>

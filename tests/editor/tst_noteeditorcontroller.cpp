@@ -3,7 +3,11 @@
 
 #include "editor/richtextbox.h"
 #include "editor/rtfreader.h"
+#include "storage/collection.h"
 #include "storage/recordstore.h"
+#include "tree/notetreemodel.h"
+
+#include "scriptedprompts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,23 +20,28 @@
 
 #include <memory>
 
-// The controller on a real working copy (SQLite file) with a real box.
+// The controller on a real collection (its working copy a SQLite file) with a real box.
 class TestNoteEditorController : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<RecordStore> m_store;
+    NoteTreeModel m_tree;
+    std::unique_ptr<Collection> m_collection;
+    ScriptedPrompts m_prompts;
     std::unique_ptr<RichTextBox> m_box;
     std::unique_ptr<NoteEditorController> m_controller;
     std::optional<int> m_selected;
     NoteDefaults m_defaults;
 
+    RecordStore *store() { return m_collection->records(); }
     RecordStore::Record record(int uid)
     {
-        const auto r = m_store->read(uid);
+        const auto r = store()->read(uid);
         return r ? *r : RecordStore::Record();
     }
+    // The application shows the note selected in the tree.
+    void show() { m_controller->showNote(m_selected); }
 
     void type(const QString &text) { QTest::keyClicks(m_box.get(), text); }
 
@@ -40,43 +49,43 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        QFile::remove(m_dir.filePath(QStringLiteral("curdb.tmp")));
-        auto created = RecordStore::create(m_dir.filePath(QStringLiteral("curdb.tmp")));
-        QVERIFY(created.ok());
-        m_store = std::move(created.value());
+        m_collection = std::make_unique<Collection>(m_dir.filePath(QStringLiteral("curdb.tmp")), m_tree);
+        QVERIFY(m_collection->open(QString(), false).ok());
         // Record 1 is NULL (a new note); 2 holds text; 3 is an empty string.
+        QVERIFY(record(1).exists && record(1).isNull);
         RichTextBox maker;
         maker.setText(QStringLiteral("Second note"));
-        QVERIFY(m_store->write(2, maker.textRTF()).ok());
-        QVERIFY(m_store->write(3, QByteArray("")).ok());
+        QVERIFY(store()->write(2, maker.textRTF()).ok());
+        QVERIFY(store()->write(3, QByteArray("")).ok());
         m_box = std::make_unique<RichTextBox>();
         m_box->show();
         m_selected = 1;
         m_defaults = {QStringLiteral("DejaVu Serif"), 14, std::nullopt};
-        m_controller = std::make_unique<NoteEditorController>(
-            *m_box, [this] { return m_store.get(); }, [this] { return m_selected; },
-            [this] { return m_defaults; });
+        m_prompts.said.clear();
+        m_controller = std::make_unique<NoteEditorController>(*m_box, *m_collection, m_prompts,
+                                                              [this] { return m_defaults; });
     }
     void cleanup()
     {
         m_controller.reset();
         m_box.reset();
-        m_store.reset();
+        m_collection.reset();
         RecordStore::removeDatabaseFiles(m_dir.filePath(QStringLiteral("curdb.tmp")));
+        QVERIFY(m_prompts.said.isEmpty());
     }
 
     void changeOnlyReachesTheShownNote()
     {
         m_selected = 2;
-        m_controller->showCurrentNote();
-        const QByteArray before = m_store->read(3)->data;
+        show();
+        const QByteArray before = store()->read(3)->data;
         // The selection moves on without the note being shown: the box still shows note 2.
         m_selected = 3;
         type(QStringLiteral("x"));
-        QCOMPARE(m_store->read(3)->data, before);
+        QCOMPARE(store()->read(3)->data, before);
         m_selected = 2;
         type(QStringLiteral("y"));
-        QVERIFY(m_store->read(2)->data.contains("xy"));
+        QVERIFY(store()->read(2)->data.contains("xy"));
     }
 
     void newNoteGetsDefaultsAndStaysNull()
@@ -84,7 +93,7 @@ private slots:
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
         QSignalSpy shown(m_controller.get(), &NoteEditorController::noteShown);
         m_defaults.textColor = 0x008000;
-        m_controller->showCurrentNote();
+        show();
         QCOMPARE(shown.count(), 1);
         QVERIFY(!m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QString());
@@ -99,9 +108,11 @@ private slots:
         QCOMPARE(m_box->selColor(), std::optional<int>(0x008000));
         QVERIFY(record(1).exists && record(1).isNull);
         QCOMPARE(changed.count(), 0); // showing is no edit
+        QVERIFY(!m_collection->isChanged());
 
         type(QStringLiteral("x"));
         QCOMPARE(changed.count(), 1);
+        QVERIFY(m_collection->isChanged()); // written through the collection
         QCOMPARE(changed.at(0).at(0).toInt(), 1);
         const RecordStore::Record r = record(1);
         QVERIFY(!r.isNull);
@@ -120,10 +131,10 @@ private slots:
     // (Trebuchet MS 9 pt), not the desktop's, nor what the previous new note was given.
     void newNoteWithoutFontSettingsTakesTheTextAreaDefault()
     {
-        m_controller->showCurrentNote(); // DejaVu Serif 14 from the settings
+        show(); // DejaVu Serif 14 from the settings
         m_box->setFont(QApplication::font());
         m_defaults = {QString(), 0, std::nullopt};
-        m_controller->showCurrentNote();
+        show();
         QCOMPARE(m_box->font().family(), QStringLiteral("Trebuchet MS"));
         QCOMPARE(m_box->font().pointSizeF(), 9.0);
         type(QStringLiteral("x"));
@@ -134,7 +145,7 @@ private slots:
     void emptyStringNoteHasNoDefaults()
     {
         m_selected = 3;
-        m_controller->showCurrentNote();
+        show();
         QCOMPARE(m_box->text(), QString());
         QCOMPARE(m_box->selIndent(), std::optional<int>(0));
         QCOMPARE(record(3).data, QByteArray(""));
@@ -145,7 +156,7 @@ private slots:
     {
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QCOMPARE(m_box->text(), QStringLiteral("Second note"));
         m_box->setSelStart(6);
         type(QStringLiteral(" edited"));
@@ -157,10 +168,10 @@ private slots:
         const QByteArray edited = m_box->textRTF();
 
         m_selected = 3;
-        m_controller->showCurrentNote();
+        show();
         QCOMPARE(m_box->text(), QString());
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QCOMPARE(m_box->text(), QStringLiteral("Second edited note"));
         QCOMPARE(m_box->textRTF(), edited);
         m_box->setSelStart(0);
@@ -172,10 +183,10 @@ private slots:
     void nothingSelectedWritesNothing()
     {
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
         m_selected.reset();
-        m_controller->showCurrentNote();
+        show();
         QVERIFY(m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QString());
         // With no note shown the box takes no typing: nothing typed could be stored.
@@ -186,7 +197,7 @@ private slots:
         QCOMPARE(record(2).data.contains("lost"), false);
         // A note shown again takes typing again.
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QVERIFY(!m_box->isReadOnly());
         type(QStringLiteral("kept "));
         QCOMPARE(changed.count(), 5);
@@ -198,32 +209,32 @@ private slots:
     void failedReadIsNoSaveFailure()
     {
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QVERIFY(!m_box->isReadOnly());
-        QSignalSpy readFailed(m_controller.get(), &NoteEditorController::readFailed);
-        QSignalSpy storeFailed(m_controller.get(), &NoteEditorController::storeFailed);
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
         // Another connection takes the table away: the store's next read fails.
         QProcess tool;
-        tool.start(QStringLiteral("sqlite3"), {m_store->path(), QStringLiteral("ALTER TABLE Quillmark RENAME TO Gone")});
+        tool.start(QStringLiteral("sqlite3"), {store()->path(), QStringLiteral("ALTER TABLE Quillmark RENAME TO Gone")});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);
         m_selected = 3;
-        m_controller->showCurrentNote();
-        QCOMPARE(readFailed.count(), 1);
+        show();
+        QCOMPARE(m_prompts.said.size(), 1);
+        QVERIFY2(m_prompts.said.first().endsWith(QStringLiteral(": Unable to read the note.")), qPrintable(m_prompts.said.first()));
         QVERIFY(m_box->isReadOnly());
         type(QStringLiteral("x"));
-        QCOMPARE(storeFailed.count(), 0);
+        QCOMPARE(m_prompts.said.size(), 1); // no failed save reported
         QCOMPARE(changed.count(), 0);
+        m_prompts.said.clear();
     }
 
     void noteWithoutRecordKeepsTheBox()
     {
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
         m_selected = 99;
-        m_controller->showCurrentNote();
+        show();
         QVERIFY(m_controller->isLoadingNote());
         QCOMPARE(m_box->text(), QStringLiteral("Second note"));
         QVERIFY(m_box->isReadOnly());
@@ -237,7 +248,7 @@ private slots:
     void picturesAreRemoved()
     {
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::blue);
         m_box->document()->addResource(QTextDocument::ImageResource, QUrl("pic"), image);
@@ -248,15 +259,12 @@ private slots:
         QVERIFY(!m_box->document()->toRawText().contains(QChar::ObjectReplacementCharacter));
     }
 
-    void findCommandsFollowTheText()
+    // Undo is the program's: typing leaves the box's document nothing to undo.
+    void boxKeepsNoUndoOfItsOwn()
     {
-        QSignalSpy find(m_controller.get(), &NoteEditorController::updateFindCommands);
-        m_controller->showCurrentNote(); // note 1, empty
-        QCOMPARE(find.last().at(0).toBool(), false);
+        show(); // note 1, empty
         type(QStringLiteral("a"));
-        QCOMPARE(find.last().at(0).toBool(), true);
         QTest::keyClick(m_box.get(), Qt::Key_Backspace);
-        QCOMPARE(find.last().at(0).toBool(), false);
         QVERIFY(!m_box->document()->isUndoAvailable());
     }
 
@@ -265,7 +273,7 @@ private slots:
     void pendingChangeOnlyWhenSomethingIsUnstored()
     {
         m_selected = 1;
-        m_controller->showCurrentNote();
+        show();
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
         m_controller->storePendingChange();
         QCOMPARE(changed.count(), 0);
@@ -279,9 +287,9 @@ private slots:
     void handlerCanBeRunDirectly()
     {
         m_selected = 2;
-        m_controller->showCurrentNote();
+        show();
         QSignalSpy changed(m_controller.get(), &NoteEditorController::recordChanged);
-        QVERIFY(m_store->write(2, QByteArray("stale")).ok());
+        QVERIFY(store()->write(2, QByteArray("stale")).ok());
         m_controller->handleChange();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(record(2).data, m_box->textRTF());

@@ -354,47 +354,25 @@ private slots:
         QVERIFY(data->html().contains(QStringLiteral("one<br>")));
     }
 
-    void textFiles()
+    // The box takes a note file's bytes as NoteFile reads them, in a fresh document.
+    void fileContentReplacesTheDocument()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("note.txt"));
         RichTextBox box;
-        box.setText(QStringLiteral("Grüße\nzwei"));
-        QVERIFY(box.saveFile(path, RichTextBox::TextFile).ok());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("Gr\xc3\xbc\xc3\x9f" "e\r\nzwei"));
-        f.close();
-
-        RichTextBox other;
-        QVERIFY(other.loadFile(path).ok()); // not RTF: read as text
-        QCOMPARE(other.text(), QStringLiteral("Grüße\r\nzwei"));
-
-        // Bytes that are not UTF-8 are read as Windows-1252.
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("caf\xe9 \x80");
-        f.close();
-        QVERIFY(other.loadFile(path, RichTextBox::TextFile).ok());
-        QCOMPARE(other.text(), QStringLiteral("café €"));
-
-        const Result<void> missing = other.loadFile(dir.filePath(QStringLiteral("none.rtf")));
-        QVERIFY(!missing.ok());
-        QCOMPARE(missing.error().code, ErrorCode::FileNotFound);
-        QVERIFY(!other.loadFile(dir.path()).ok()); // a folder is no file
-        QCOMPARE(other.text(), QStringLiteral("café €"));
-
-        // A collection (an SQLite database) and an endless source are refused, the box kept.
-        const QString collection = dir.filePath(QStringLiteral("notes.qmk"));
-        QFile db(collection);
-        QVERIFY(db.open(QIODevice::WriteOnly));
-        db.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'));
-        db.close();
-        for (const QString &binary : {collection, QStringLiteral("/dev/zero")}) {
-            const Result<void> refused = other.loadFile(binary);
-            QVERIFY2(!refused.ok(), qPrintable(binary));
-            QCOMPARE(refused.error().code, ErrorCode::InvalidData);
-            QCOMPARE(other.text(), QStringLiteral("café €"));
-        }
+        box.setText(QStringLiteral("old"));
+        box.setSelStart(0);
+        box.setSelLength(3);
+        box.setSelBold(true);
+        QSignalSpy changes(&box, &RichTextBox::change);
+        box.setFileContent(QByteArray("caf\xe9 \x80\r\nzwei"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(box.text(), QStringLiteral("café €\r\nzwei"));
+        QCOMPARE(box.selStart(), 0);
+        box.setSelLength(4);
+        QCOMPARE(box.selBold(), std::optional<bool>(false)); // nothing of the old formatting
+        box.setFileContent(QByteArray("{\\rtf1\\ansi {\\b bold}}"), NoteFile::Type::Text);
+        QCOMPARE(box.text(), QStringLiteral("{\\rtf1\\ansi {\\b bold}}"));
+        box.setFileContent(QByteArray("{\\rtf1\\ansi {\\b bold}}"));
+        QCOMPARE(box.text(), QStringLiteral("bold"));
     }
 
     // In a long note only the links near the visible text are drawn, so showing the note does

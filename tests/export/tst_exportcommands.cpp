@@ -6,6 +6,7 @@
 #include "export/exportcommands.h"
 
 #include "editor/noteeditorcontroller.h"
+#include "editor/notefile.h"
 #include "editor/richtextbox.h"
 #include "editor/rtfreader.h"
 #include "export/documentprint.h"
@@ -16,6 +17,7 @@
 #include "tree/notetreeview.h"
 
 #include "exporttestutil.h"
+#include "scriptedprompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,52 +43,56 @@ struct SaveDialog
     QString folder, name;
 };
 
+// The scripted prompts with the save dialogs recorded and answered (path and filter).
+struct ExportPrompts : ScriptedPrompts
+{
+    QList<QPair<QString, int>> saveChoices; // path ("" cancels) and filter chosen (0: as offered)
+    QList<SaveDialog> saveDialogs;
+    std::function<bool()> answer;
+
+    QString chooseFile(FileRequest &r) override
+    {
+        saveDialogs.append({r.title, r.filters, r.filterIndex, r.folder, r.name});
+        if (saveChoices.isEmpty())
+            return QString();
+        const auto choice = saveChoices.takeFirst();
+        if (choice.second)
+            r.filterIndex = choice.second;
+        return choice.first;
+    }
+    bool ask(const QString &m) override
+    {
+        said << "ask: " + m;
+        return answer && answer();
+    }
+};
+
 struct Fixture : SmallCollection
 {
     SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
     Settings settings{store};
     NoteTreeView view;
     RichTextBox box;
-    NoteEditorController editor{box, [this] { return collection.records(); },
-                                [this]() -> std::optional<int> {
-                                    const QString key = view.currentKey();
-                                    if (key.isEmpty())
-                                        return std::nullopt;
-                                    return NoteTreeModel::uidFromKey(key);
-                                },
-                                [] { return NoteDefaults{}; }};
+    ExportPrompts prompts;
+    NoteEditorController editor{box, collection, prompts, [] { return NoteDefaults{}; }};
 
     // Scripted answers.
-    QList<QPair<QString, int>> saveChoices; // path ("" cancels) and filter chosen (0: as offered)
+    QList<QPair<QString, int>> &saveChoices = prompts.saveChoices;
     QList<bool> answers;
     QStringList noteFiles;
     std::function<void(PrintExportDialog &)> onDialog;
     std::function<bool(QPrinter &)> onPrinter;
     std::function<void(QPrinter &, const std::function<void(QPrinter *)> &)> onPreview;
     // What was shown.
-    QList<SaveDialog> saveDialogs;
-    QStringList said, opened;
+    QList<SaveDialog> &saveDialogs = prompts.saveDialogs;
+    QStringList &said = prompts.said;
+    QStringList opened;
     std::unique_ptr<ExportCommands> commands;
 
     Fixture()
     {
         ExportCommands::Ui ui;
-        ui.prompts.warn = [this](const QString &m) { said << "warn: " + m; };
-        ui.prompts.ask = [this](const QString &m) {
-            said << "ask: " + m;
-            return !answers.isEmpty() && answers.takeFirst();
-        };
-        ui.showError = [this](const QString &m, const Error &e) { said << QStringLiteral("error %1: ").arg(e.code) + m; };
-        ui.chooseSaveFile = [this](const QString &title, const QStringList &filters, int &filterIndex,
-                                   const QString &folder, const QString &name) {
-            saveDialogs.append({title, filters, filterIndex, folder, name});
-            if (saveChoices.isEmpty())
-                return QString();
-            const auto choice = saveChoices.takeFirst();
-            if (choice.second)
-                filterIndex = choice.second;
-            return choice.first;
-        };
+        prompts.answer = [this] { return !answers.isEmpty() && answers.takeFirst(); };
         ui.chooseNoteFile = [this] { return noteFiles.isEmpty() ? NoteFileChooser::NoFile : noteFiles.takeFirst(); };
         ui.openFile = [this](const QString &path) { opened << path; };
         ui.runDialog = [this](PrintExportDialog &d) {
@@ -99,9 +105,8 @@ struct Fixture : SmallCollection
                 onPreview(p, paint);
         };
         view.setNoteModel(&tree);
-        // As the application wires it: a rewritten record marks the collection changed.
-        QObject::connect(&editor, &NoteEditorController::recordChanged, &collection, &Collection::markChanged);
-        commands = std::make_unique<ExportCommands>(box, collection, view, settings, path("_$printexport.html"), ui);
+        commands = std::make_unique<ExportCommands>(box, collection, view, settings, path("_$printexport.html"),
+                                                    prompts, ui);
         show("k1");
     }
 
@@ -109,7 +114,7 @@ struct Fixture : SmallCollection
     void show(const QString &key)
     {
         view.selectQuietly(tree.indexOfKey(key));
-        editor.showCurrentNote();
+        editor.showNote(NoteTreeModel::uidFromKey(key));
     }
     QByteArray record(int uid) { return records().read(uid)->data; }
 };
@@ -224,9 +229,9 @@ void TestExportCommands::exportNote()
     if (format == "HTML") {
         QCOMPARE(bytes, "\xEF\xBB\xBF" + fragment("Work plans") + "\r\n");
     } else if (format == "TXT") {
-        RichTextBox back;
-        QVERIFY(back.loadFile(out, RichTextBox::TextFile));
-        QCOMPARE(back.text(), QStringLiteral("Work plans"));
+        QTextDocument back;
+        NoteFile::fill(&back, bytes, NoteFile::Type::Text);
+        QCOMPARE(NoteFile::plainText(&back), QStringLiteral("Work plans"));
     } else {
         QTextDocument back;
         RtfReader::read(bytes, &back);

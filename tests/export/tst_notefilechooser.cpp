@@ -2,8 +2,12 @@
 // Choosing a note file: the remembered folder, a missing file refused, a cancel.
 #include "export/notefilechooser.h"
 
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+
+#include "scriptedprompts.h"
+
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,28 +24,31 @@ private slots:
         f.write("{\\rtf1 x}");
         f.close();
 
-        QMap<QString, QString> ini{{QStringLiteral("NoteLoad/LastDir"), QStringLiteral("/start/")}};
-        SettingsAccess settings;
-        settings.read = [&](const QString &s, const QString &k) { return ini.value(s + '/' + k); };
-        settings.write = [&](const QString &s, const QString &k, const QString &v) { ini[s + '/' + k] = v; };
+        SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(store.write(QStringLiteral("NoteLoad"), QStringLiteral("LastDir"), QStringLiteral("/start/")).ok());
+        Settings settings(store);
 
-        QStringList answers{dir.filePath(QStringLiteral("gone.rtf")), existing, QString()};
-        QStringList folders, warnings;
-        NoteFileChooser chooser(settings);
-        chooser.setPicker([&](const QString &folder) {
-            folders << folder;
-            return answers.takeFirst();
-        });
-        chooser.setWarner([&](const QString &m) { warnings << m; });
+        ScriptedPrompts prompts;
+        prompts.files = QStringList{dir.filePath(QStringLiteral("gone.rtf")), existing, QString()};
+        const auto folders = [&] {
+            QStringList out;
+            for (const Prompts::FileRequest &r : std::as_const(prompts.requests))
+                out << r.folder;
+            return out;
+        };
+        NoteFileChooser chooser(settings, prompts);
 
         QCOMPARE(chooser.choose(), existing);
-        QCOMPARE(warnings, QStringList{"Specified file does not exist!"});
-        QCOMPARE(folders, (QStringList{"/start/", "/start/"}));
-        QCOMPARE(ini.value("NoteLoad/LastDir"), dir.path() + '/');
+        QCOMPARE(prompts.said, QStringList{"warn: Specified file does not exist!"});
+        QCOMPARE(folders(), (QStringList{"/start/", "/start/"}));
+        QCOMPARE(prompts.requests.first().mode, Prompts::FileRequest::Mode::Open);
+        QCOMPARE(prompts.requests.first().filters,
+                 (QStringList{"Rich Text and Text Files (*.rtf *.txt)", "All Files (*)"}));
+        QCOMPARE(store.read(QStringLiteral("NoteLoad"), QStringLiteral("LastDir")), dir.path() + '/');
 
         // A cancel gives "nofile" and starts where the last file was found.
         QCOMPARE(chooser.choose(), NoteFileChooser::NoFile);
-        QCOMPARE(folders.last(), dir.path() + '/');
+        QCOMPARE(folders().last(), dir.path() + '/');
     }
 };
 

@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 #include "tree/notetreeview.h"
+#include "ui/dialogprompts.h"
 
 #include "../app/programtest.h"
 #include "exporttestutil.h"
@@ -60,8 +61,9 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
+        DialogPrompts prompts(&main);
         ExportCommands commands(box, c.collection, view, settings, c.dir.filePath(QStringLiteral("_$printexport.html")),
-                                ExportCommands::Ui::dialogs(&main, {}));
+                                prompts, ExportCommands::Ui::dialogs());
         // The print dialog offers "Print to File" with this name.
         const QString pdf = c.dir.filePath(QStringLiteral("printed.pdf"));
         commands.printer().setOutputFormat(QPrinter::PdfFormat);

@@ -18,18 +18,18 @@ namespace {
 struct FindFixture : EditingFixture
 {
     FindCommands find{*box, &window};
-    QStringList messages;
 
     explicit FindFixture(const QString &text)
     {
         find.bind(commands);
-        Prompts prompts;
-        prompts.inform = [this](const QString &m) { messages << m; };
-        find.setPrompts(prompts);
+        state->follow(find);
+        find.setPrompts(&prompts);
         addNote(1, text);
         show(1);
     }
     D *dialog() const { return find.dialog(); }
+    // What the find dialog said.
+    QStringList messages() const { return prompts.saidAs(QStringLiteral("inform")); }
     // Opens the dialog (Find or Find & Replace) with these texts.
     D *open(const QString &what, const QString &replacement = {}, C command = C::Find)
     {
@@ -70,7 +70,7 @@ private slots:
         d->findButton()->click();
         QCOMPARE(f.box->selStart(), 13);
         d->findButton()->click();
-        QCOMPARE(f.messages, QStringList({D::NotFound}));
+        QCOMPARE(f.messages(), QStringList({D::NotFound}));
         QCOMPARE(d->searchState(), D::FindCaption);
         QVERIFY(!f.action(C::FindNext)->isEnabled());
         QVERIFY(!d->replaceButton()->isEnabled());
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(d->options(), (wholeWord ? 2 : 0) + (matchCase ? 4 : 0));
         d->findButton()->click();
         if (found < 0) {
-            QCOMPARE(f.messages, QStringList({D::NotFound}));
+            QCOMPARE(f.messages(), QStringList({D::NotFound}));
             QCOMPARE(d->searchState(), D::FindCaption);
         } else {
             QCOMPARE(f.box->selStart(), found);
@@ -150,11 +150,11 @@ private slots:
         QVERIFY(d->isReplaceMode());
         QVERIFY(d->replaceAllButton()->isVisible());
         d->findButton()->click();
-        f.messages.clear();
+        f.prompts.said.clear();
         f.written.clear();
         d->replaceAllButton()->click();
         QCOMPARE(f.storedText(1), expected);
-        QCOMPARE(f.messages, message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(f.messages(), message.isEmpty() ? QStringList() : QStringList({message}));
         QCOMPARE(f.written.size(), message.isEmpty() ? 0 : 1);
         QCOMPARE(d->searchState(), D::FindCaption);
         QVERIFY(!d->replaceButton()->isEnabled());
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(f.box->selStart(), 16);
         d->replaceButton()->click();
         QCOMPARE(f.storedText(1), QStringLiteral("dog and Cat and dog"));
-        QCOMPARE(f.messages, QStringList({D::NotFound}));
+        QCOMPARE(f.messages(), QStringList({D::NotFound}));
         QCOMPARE(d->searchState(), D::FindCaption);
         QVERIFY(!d->replaceButton()->isEnabled());
         QVERIFY(!d->replaceAllButton()->isEnabled());

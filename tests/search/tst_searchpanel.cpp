@@ -9,7 +9,7 @@
 #include "app/application.h"
 #include "app/apppaths.h"
 #include "app/commandline.h"
-#include "app/commandregistry.h"
+#include "common/commandregistry.h"
 #include "app/instancehandoff.h"
 #include "app/mainwindow.h"
 #include "editor/richtextbox.h"

@@ -4,6 +4,8 @@
 #include "settings/settingsstore.h"
 #include "settings/colorvalue.h"
 
+#include <QFile>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,24 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("settings.ini")));
         m_settings = std::make_unique<Settings>(*m_store);
+    }
+
+    void defaultsFileIsExact()
+    {
+        QSignalSpy spy(m_store.get(), &SettingsStore::changed);
+        QVERIFY(m_settings->createDefaults().ok());
+        // The file a first start writes, byte for byte (shared with the program's own test).
+        QFile written(m_store->iniPath()), expected(QStringLiteral(QM_FIXTURES "/settings/defaults.ini"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected.readAll());
+        QCOMPARE(spy.count(), 20);
+        QCOMPARE(m_store->readInt(QStringLiteral("General"), QStringLiteral("HotkeyKey")), 84);
+        QCOMPARE(m_store->read(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QString());
+        // Each key of the file is declared with its default; the others have none.
+        QCOMPARE(Settings::defaultOf(Key::NotesExportFormat), std::optional<QString>(QStringLiteral("RTF")));
+        QCOMPARE(Settings::defaultOf(Key::ExpandTree), std::optional<QString>(QStringLiteral("0")));
+        QVERIFY(!Settings::defaultOf(Key::AlwaysOnTop));
     }
 
     void keysLandInTheirSections_data()

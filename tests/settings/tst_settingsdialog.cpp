@@ -7,6 +7,8 @@
 #include "settings/settingsstore.h"
 #include "ui/colorswatch.h"
 
+#include "scriptedprompts.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +59,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<Settings> m_settings;
-    QStringList m_warnings;
+    ScriptedPrompts m_prompts;
     QColor m_nextColor; // what the scripted colour dialog answers; invalid = cancelled
 
     // Starts from the file a first start writes, with `lines` ("Key=Value" in [General]) set
@@ -91,10 +93,8 @@ private:
     std::unique_ptr<SettingsDialog> open()
     {
         auto dialog = std::make_unique<SettingsDialog>(*m_settings);
-        Prompts prompts;
-        prompts.warn = [this](const QString &message) { m_warnings << message; };
-        prompts.ask = [](const QString &) { return true; };
-        dialog->setPrompts(prompts);
+        m_prompts.otherwise = Prompts::Answer::Yes;
+        dialog->setPrompts(&m_prompts);
         dialog->setColorChooser([this](const QColor &, QWidget *) -> std::optional<QColor> {
             if (!m_nextColor.isValid())
                 return std::nullopt;
@@ -160,7 +160,7 @@ private slots:
         m_path = m_dir->filePath(QStringLiteral("settings.ini"));
         m_store = std::make_unique<SettingsStore>(m_path);
         m_settings = std::make_unique<Settings>(*m_store);
-        m_warnings.clear();
+        m_prompts.said.clear();
         m_nextColor = QColor();
     }
 
@@ -483,7 +483,7 @@ private slots:
                                              "ExpandTreeOnStartup=0\n"
                                              "[NotesExport]\n"
                                              "Format=RTF\n"));
-        QVERIFY(m_warnings.isEmpty());
+        QVERIFY(m_prompts.saidAs(QStringLiteral("warn")).isEmpty());
     }
 
     // Each control reaches its key on OK.
@@ -546,7 +546,7 @@ private slots:
         QCOMPARE(dialog->hotkeyModifiers(), 0);
         dialog->show();
         dialog->accept();
-        QCOMPARE(m_warnings, QStringList{QStringLiteral("Please select at least one function (Control, Alt, Shift) key.")});
+        QCOMPARE(m_prompts.saidAs(QStringLiteral("warn")), QStringList{QStringLiteral("Please select at least one function (Control, Alt, Shift) key.")});
         QVERIFY(dialog->isVisible());
         QCOMPARE(readAll(m_path), before);
         QVERIFY(child<QRadioButton>(*dialog, "optAutoSave")->isChecked());
@@ -554,7 +554,7 @@ private slots:
         // Without the hotkey the missing modifier does not matter.
         change(*dialog, QStringLiteral("chkUseHotkey"), {});
         dialog->accept();
-        QCOMPARE(m_warnings.size(), 1);
+        QCOMPARE(m_prompts.saidAs(QStringLiteral("warn")).size(), 1);
         QCOMPARE(m_store->read(QStringLiteral("General"), QStringLiteral("HotkeyUsed")), QStringLiteral("0"));
         QCOMPARE(m_store->read(QStringLiteral("General"), QStringLiteral("HotkeyMod")), QStringLiteral("3"));
         QCOMPARE(m_store->read(QStringLiteral("General"), QStringLiteral("AutoSave")), QStringLiteral("2"));
@@ -654,13 +654,13 @@ private slots:
         QCOMPARE(readAll(m_path), before);
     }
 
-    // A settings file that cannot be written: the error box names the failure, nothing is
-    // written and the dialog stays open.
+    // A settings file that cannot be written: the error box (the dialog's own, a real message
+    // box) names the failure, nothing is written and the dialog stays open.
     void failedWriteIsReported()
     {
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("missing/folder/settings.ini")));
         m_settings = std::make_unique<Settings>(*m_store);
-        auto dialog = open();
+        auto dialog = std::make_unique<SettingsDialog>(*m_settings);
         dialog->show();
         QString boxText;
         QTimer::singleShot(0, this, [&boxText] {

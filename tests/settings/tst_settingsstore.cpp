@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingsstore.h"
 
+#include "settings/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -85,18 +87,6 @@ private slots:
         QFETCH(int, rounded);
         QCOMPARE(SettingsStore::toNumber(text), number);
         QCOMPARE(SettingsStore::toInt(text), rounded);
-    }
-
-    void defaultsFileIsExact()
-    {
-        SettingsStore store(m_path);
-        QSignalSpy spy(&store, &SettingsStore::changed);
-        QVERIFY(store.createDefaults().ok());
-        // The file a first start writes, byte for byte (shared with the program's own test).
-        QCOMPARE(fileBytes(m_path), fileBytes(QStringLiteral(QM_FIXTURES "/settings/defaults.ini")));
-        QCOMPARE(spy.count(), 20);
-        QCOMPARE(store.readInt(QStringLiteral("General"), QStringLiteral("HotkeyKey")), 84);
-        QCOMPARE(store.read(QStringLiteral("General"), QStringLiteral("AlwaysOnTop")), QString());
     }
 
     void namesIgnoreCaseAndKeepFirstSpelling()
@@ -250,7 +240,7 @@ private slots:
     void handEditSeenByNextRead()
     {
         SettingsStore store(m_path);
-        QVERIFY(store.createDefaults().ok());
+        QVERIFY(Settings(store).createDefaults().ok());
         QCOMPARE(store.read(QStringLiteral("General"), QStringLiteral("FontSize")), QStringLiteral("9"));
         QByteArray bytes = fileBytes(m_path);
         bytes.replace("FontSize=9", "FontSize=14");
@@ -264,7 +254,7 @@ private slots:
     void writeReplacesFileAtomically()
     {
         SettingsStore store(m_path);
-        QVERIFY(store.createDefaults().ok());
+        QVERIFY(Settings(store).createDefaults().ok());
         const ino_t before = inodeOf(m_path);
         QVERIFY(before != 0);
         QVERIFY(store.write(QStringLiteral("General"), QStringLiteral("AutoSave"), QStringLiteral("2")).ok());

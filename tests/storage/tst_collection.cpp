@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The collection life cycle on real SQLite files: new, open, save, save as, compaction,
 // broken and foreign files, and the working copy's lock.
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 #include "common/filestate.h"
 #include "storage/collection.h"
 #include "tree/notetreemodel.h"

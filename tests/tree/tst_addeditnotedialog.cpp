@@ -4,6 +4,8 @@
 #include "tree/addeditnotedialog.h"
 #include "tree/icongrid.h"
 
+#include "scriptedprompts.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -99,10 +101,9 @@ void TestAddEditNoteDialog::okChecks()
         file.write("text");
     }
     AddEditNoteDialog dialog;
-    QStringList warnings;
-    Prompts prompts;
-    prompts.warn = [&](const QString &m) { warnings << m; };
-    dialog.setPrompts(prompts);
+    ScriptedPrompts prompts;
+    const auto warnings = [&] { return prompts.saidAs(QStringLiteral("warn")); };
+    dialog.setPrompts(&prompts);
     dialog.setFileChooser([&] { return chosen.isEmpty() || chosen == QLatin1String("nofile") ? chosen : dir.filePath(chosen); });
     QStringList loaded;
     dialog.setFileLoader([&](const QString &path) -> Result<QByteArray> {
@@ -120,13 +121,13 @@ void TestAddEditNoteDialog::okChecks()
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
 
     if (warning.isEmpty()) {
-        QVERIFY(warnings.isEmpty());
+        QVERIFY(warnings().isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.name(), name);
         QCOMPARE(dialog.loadedRtf().has_value(), fromFile);
         QCOMPARE(loaded.size(), fromFile ? 1 : 0);
     } else {
-        QCOMPARE(warnings, QStringList{warning});
+        QCOMPARE(warnings(), QStringList{warning});
         QVERIFY(dialog.isVisible()); // stays open
         QVERIFY(loaded.isEmpty());
     }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tree commands on a real collection (working copy on disk): adding, editing, removing and
 // moving notes, and what reaches the records and the tree record.
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "app/commandstate.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "storage/collection.h"
 #include "storage/recordstore.h"
 #include "tree/addeditnotedialog.h"
@@ -10,6 +13,8 @@
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
+
+#include "scriptedprompts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,22 +32,24 @@ struct Fixture
     NoteTreeModel tree;
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
     NoteTreeView view;
-    TreeCommands commands{collection, tree, view, nullptr};
-    QStringList warnings;
-    QStringList questions;
-    bool answer = true;
+    SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    Settings settings{store};
+    ScriptedPrompts prompts;
+    TreeCommands commands{collection, tree, view, settings, prompts, nullptr};
+    CommandRegistry registry;
+    std::unique_ptr<CommandStateTracker> tracker;
+    QStringList warnings() const { return prompts.saidAs(QStringLiteral("warn")); }
+    QStringList questions() const { return prompts.saidAs(QStringLiteral("ask")); }
 
     Fixture()
     {
         view.setNoteModel(&tree);
-        Prompts prompts;
-        prompts.warn = [this](const QString &m) { warnings << m; };
-        prompts.ask = [this](const QString &m) {
-            questions << m;
-            return answer;
-        };
-        commands.setPrompts(prompts);
+        tracker = std::make_unique<CommandStateTracker>(registry, tree, view);
+        prompts.otherwise = Prompts::Answer::Yes;
     }
+
+    // What the command state was last decided from (it follows the tree and the selection).
+    const CommandSnapshot &state() const { return tracker->snapshot(); }
 
     bool open()
     {
@@ -120,9 +127,9 @@ void TestTreeCommands::addRootNote()
     Fixture f;
     QVERIFY(f.open());
     f.add(QString(), QStringLiteral("Second"));
-    f.view.selectQuietly(f.node(QStringLiteral("k1")));
+    f.view.selectQuietly(f.node(QStringLiteral("k2")));
+    QVERIFY(!f.state().hasNextSibling);
     f.answerDialog(QStringLiteral("  Spaced"), 5);
-    QSignalSpy state(&f.commands, &TreeCommands::stateChanged);
     f.commands.addRootNote();
 
     QCOMPARE(f.childKeys(QString()), (QStringList{QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3")}));
@@ -134,8 +141,8 @@ void TestTreeCommands::addRootNote()
     QVERIFY(rec.isNull);
     QCOMPARE(QString::fromUtf8(f.treeRecord()), f.tree.toTreeRecord());
     QVERIFY(f.collection.isChanged());
-    QCOMPARE(f.view.currentKey(), QStringLiteral("k1")); // adding keeps the selection
-    QCOMPARE(state.count(), 1);
+    QCOMPARE(f.view.currentKey(), QStringLiteral("k2")); // adding keeps the selection
+    QVERIFY(f.state().hasNextSibling); // ... and the command state follows: a note after it
 }
 
 void TestTreeCommands::addChildToCollapsedNote()
@@ -185,16 +192,18 @@ void TestTreeCommands::addRemembersIconsPerKind()
 
 void TestTreeCommands::addWithoutFreeNumberWarns()
 {
-    // The model alone: a collection of 32,767 notes would take long to write note by note.
+    // The model alone, with no collection open: a collection of 32,767 notes would take long
+    // to write note by note.
+    QTemporaryDir dir;
     NoteTreeModel tree;
+    Collection unopened(dir.filePath(QStringLiteral("curdb.tmp")), tree);
     NoteTreeView view;
     view.setNoteModel(&tree);
-    TreeCommands commands(TreeCommands::RecordsAccess(), tree, view, nullptr);
-    QStringList warnings;
-    Prompts prompts;
-    prompts.warn = [&](const QString &m) { warnings << m; };
-    prompts.ask = [](const QString &) { return true; };
-    commands.setPrompts(prompts);
+    SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+    Settings settings(store);
+    ScriptedPrompts prompts;
+    prompts.otherwise = Prompts::Answer::Yes;
+    TreeCommands commands(unopened, tree, view, settings, prompts, nullptr);
     bool dialogShown = false;
     commands.setDialogRunner([&](AddEditNoteDialog &) { return dialogShown = true; });
 
@@ -203,7 +212,7 @@ void TestTreeCommands::addWithoutFreeNumberWarns()
     commands.addRootNote();
     QCOMPARE(tree.count(), NoteTreeModel::MaxUid);
     QVERIFY(!dialogShown);
-    QCOMPARE(warnings, QStringList{TreeCommands::NoNumbersLeftMessage});
+    QCOMPARE(prompts.saidAs(QStringLiteral("warn")), QStringList{TreeCommands::NoNumbersLeftMessage});
     QVERIFY(!commands.addNote({}, QStringLiteral("x"), 1, std::nullopt).isValid());
 }
 
@@ -313,7 +322,7 @@ void TestTreeCommands::removeAsksAndDeletesSubtreeRecords()
     QSignalSpy show(&f.commands, &TreeCommands::showNoteRequested);
     f.commands.removeNote();
 
-    QCOMPARE(f.questions, QStringList{QStringLiteral("Do you really want to delete this note and all notes under it?")});
+    QCOMPARE(f.questions(), QStringList{QStringLiteral("Do you really want to delete this note and all notes under it?")});
     QCOMPARE(f.tree.count(), 1);
     for (const QString &key : {a, b, c, d})
         QVERIFY2(!f.record(NoteTreeModel::uidFromKey(key)).exists, qPrintable(key));
@@ -328,7 +337,7 @@ void TestTreeCommands::removeAsksAndDeletesSubtreeRecords()
     const QString leaf = f.add(QString(), QStringLiteral("Leaf"));
     f.view.selectQuietly(f.node(leaf));
     f.commands.removeNote();
-    QCOMPARE(f.questions.last(), QStringLiteral("Do you really want to delete this note?"));
+    QCOMPARE(f.questions().last(), QStringLiteral("Do you really want to delete this note?"));
     QCOMPARE(f.view.currentKey(), QStringLiteral("k1"));
     QVERIFY(!f.view.isExpanded(f.node(QStringLiteral("k1"))));
 }
@@ -339,7 +348,7 @@ void TestTreeCommands::removeAnsweredNoKeepsEverything()
     QVERIFY(f.open());
     const QString a = f.add(QString(), QStringLiteral("A"), "{\\rtf1 a}");
     f.view.selectQuietly(f.node(a));
-    f.answer = false;
+    f.prompts.otherwise = Prompts::Answer::No;
     QSignalSpy show(&f.commands, &TreeCommands::showNoteRequested);
     f.commands.removeNote();
     QCOMPARE(f.tree.count(), 2);
@@ -353,8 +362,8 @@ void TestTreeCommands::removeOnlyNoteIsRefused()
     QVERIFY(f.open());
     f.view.selectQuietly(f.node(QStringLiteral("k1")));
     f.commands.removeNote();
-    QCOMPARE(f.warnings, QStringList{QStringLiteral("The collection must contain at least one note.")});
-    QVERIFY(f.questions.isEmpty());
+    QCOMPARE(f.warnings(), QStringList{QStringLiteral("The collection must contain at least one note.")});
+    QVERIFY(f.questions().isEmpty());
     QCOMPARE(f.tree.count(), 1);
 
     // One root holding every other note may go: the tree is then empty.
@@ -459,13 +468,16 @@ void TestTreeCommands::dropShowsMovedNote()
     const QString b = f.add(a, QStringLiteral("B"));
     f.view.selectQuietly(f.node(QStringLiteral("k1")));
     QSignalSpy show(&f.commands, &TreeCommands::showNoteRequested);
-    QSignalSpy state(&f.commands, &TreeCommands::stateChanged);
+    QVERIFY(f.state().hasNextSibling);
     emit f.view.noteDropped(b, QStringLiteral("k1"));
     QCOMPARE(f.childKeys(QStringLiteral("k1")), QStringList{b});
     QCOMPARE(f.view.currentKey(), b);
     QVERIFY(f.view.isExpanded(f.node(QStringLiteral("k1"))));
     QCOMPARE(show.count(), 1);
-    QCOMPARE(state.count(), 1);
+    // The command state follows the moved note: the only child of k1.
+    QVERIFY(f.state().noteSelected);
+    QVERIFY(!f.state().hasPreviousSibling);
+    QVERIFY(!f.state().hasNextSibling);
 }
 
 QTEST_MAIN(TestTreeCommands)

@@ -2,13 +2,19 @@
 // Drag and drop in the tree on a real X server, driven by xdotool: drops on a note and on
 // empty space move the note; a drag cancelled with Escape, released outside the tree or
 // dropped onto the note's own subtree moves nothing.
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+#include "storage/collection.h"
 #include "tree/notetreemodel.h"
 #include "tree/notetreeview.h"
 #include "tree/treecommands.h"
 
+#include "scriptedprompts.h"
+
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -17,11 +23,16 @@ namespace {
 // k1 { k2 }, k3, k4
 struct Fixture
 {
+    QTemporaryDir dir;
     NoteTreeModel tree;
+    Collection unopened{dir.filePath(QStringLiteral("curdb.tmp")), tree}; // the model alone
+    SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+    Settings settings{store};
     QWidget window;
     NoteTreeView *view = new NoteTreeView;
     QTextEdit *text = new QTextEdit;
-    TreeCommands commands{TreeCommands::RecordsAccess(), tree, *view, &window};
+    ScriptedPrompts prompts;
+    TreeCommands commands{unopened, tree, *view, settings, prompts, &window};
 
     Fixture()
     {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The quick overview wizard and the About box: paging, captions and keys, the support links
 // (shown only with an address), and how the About box counts as a modal dialog.
-#include "app/commandregistry.h"
-#include "app/modaldialogcounter.h"
+#include "common/commandregistry.h"
+#include "common/modaldialogcounter.h"
 #include "ui/aboutdialog.h"
 #include "ui/auxiliarywindows.h"
 #include "ui/wizarddialog.h"

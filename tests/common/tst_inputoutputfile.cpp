@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input reader of note files (binary refusal, size limit) and the safe output writer of
 // the command-line tool, on real files, a FIFO and devices.
-#include "app/inputfile.h"
-#include "app/outputfile.h"
+#include "common/inputfile.h"
+#include "common/outputfile.h"
+#include "common/filebytes.h"
 #include "common/filestate.h"
 
 #include <QDir>
@@ -16,18 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool isCharacterDevice(const char *path)
 {

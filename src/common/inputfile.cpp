@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/inputfile.h"
+#include "common/inputfile.h"
 
 #include <QFile>
 #include <QFileInfo>

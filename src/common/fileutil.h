@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
+#include "common/error.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+
+class QIODevice;
 
 // Small file helpers shared by several subsystems.
 namespace FileUtil {
@@ -33,6 +36,21 @@ QString replaceAll(const QString &text, const QString &find, const QString &repl
 // replaced (only the folder must be writable) and keeps its permission bits.
 Result<void> copyFileInChunks(const QString &source, const QString &destination,
                               qint64 chunkSize = 32765);
+
+// Writes a file so that an existing file is never lost on the way: the new content goes to a
+// file beside the target, the write and the flush are checked (a full disk fails here, never
+// later), it is synced to disk and renamed over the target. Symbolic links are followed (the
+// link stays, its target is replaced) and the old file's permissions are kept. A failure, or a
+// `fill` that fails, leaves the target as it was and the temporary file removed. A target that
+// exists but is no regular file (a FIFO, a device such as /dev/stdout) cannot be replaced and
+// is written to directly, as is any name under /dev/ or /proc/ (OutputFile::writesInPlace; a
+// regular file reached that way is appended to). Every writer of the program goes through here: settings, the
+// hand-off marker, note export, Print & Export documents and quillmark-cli.
+// Returns `fill`'s error, or ErrorCode::FileNotFound (no such folder),
+// ErrorCode::PermissionDenied (not writable) or ErrorCode::FileIo (a write failed), with a
+// description "Cannot write PATH: reason".
+Result<void> writeFileAtomically(const QString &path, const std::function<Result<void>(QIODevice &out)> &fill);
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Sees the bytes of a file as they are copied: `opened` gets the source's descriptor before
 // the first byte is read, `read` every piece in order.

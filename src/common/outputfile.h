@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
+#include "common/error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,8 +13,8 @@
 //   a socket), and every path under /dev/ or /proc/ (/dev/stdout, /dev/fd/N), is written into
 //   as it is, never replaced (a regular file reached that way is appended to, as the shell's
 //   redirection left it);
-// - a regular file, or a name not taken yet, gets the data in a new file beside it, flushed to
-//   disk and renamed over it: it is at every moment the old or the complete new file, and it
+// - a regular file, or a name not taken yet, is written by FileUtil::writeFileAtomically: the
+//   data goes to a new file beside it, flushed to disk and renamed over it: it is at every moment the old or the complete new file, and it
 //   keeps its permission bits. A symbolic link to a file is followed (the file it names is
 //   replaced, the link stays).
 //

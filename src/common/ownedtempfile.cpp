@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ownedtempfile.h"
+#include "common/ownedtempfile.h"
 
 #include <QDir>
 #include <QFile>

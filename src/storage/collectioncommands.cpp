@@ -1,78 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/collectioncommands.h"
+#include "storage/collectioncommands.h"
 
-#include "app/autosavescheduler.h"
-#include "app/errorbox.h"
-#include "app/fileutil.h"
+#include "common/commandregistry.h"
+#include "common/fileutil.h"
 #include "settings/settings.h"
+#include "storage/autosavescheduler.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 
+#include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QStandardPaths>
 
 using Key = Settings::Key;
-
-CollectionCommands::Ui CollectionCommands::Ui::dialogs(QWidget *parent)
-{
-    QPointer<QWidget> owner(parent);
-    const QString title = QStringLiteral("Quillmark");
-    Ui ui;
-    ui.warn = [owner, title](const QString &message) { QMessageBox::warning(owner, title, message); };
-    ui.inform = [owner, title](const QString &message) { QMessageBox::information(owner, title, message); };
-    ui.ask = [owner, title](const QString &message, bool withCancel) {
-        const auto buttons = withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                                        : QMessageBox::Yes | QMessageBox::No;
-        switch (QMessageBox::question(owner, title, message, buttons)) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        default:
-            return Answer::Cancel;
-        }
-    };
-    ui.askOverwrite = [owner, title](const QString &message) {
-        QMessageBox box(QMessageBox::Question, title, message, QMessageBox::NoButton, owner);
-        QPushButton *overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
-        QPushButton *saveAs = box.addButton(QStringLiteral("&Save As.."), QMessageBox::AcceptRole);
-        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-        // Enter must not destroy the other version: Save As.. is the default.
-        box.setDefaultButton(saveAs);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == overwrite)
-            return ChangedAnswer::Overwrite;
-        return box.clickedButton() == saveAs ? ChangedAnswer::SaveAs : ChangedAnswer::Cancel;
-    };
-    ui.showError = [owner](const QString &message, const Error &error) { ErrorBox::show(owner, message, error); };
-    ui.chooseFile = [owner](bool forSaving, const QString &folder, const QString &name) {
-        const DialogStart start = dialogStart(folder, name, forSaving);
-        QFileDialog dialog(owner, forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection"),
-                           start.folder);
-        dialog.setNameFilter(Filter);
-        dialog.selectFile(start.name);
-        if (forSaving) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            // The program asks its own question about replacing a file (after adding ".qmk" to a
-            // name typed without an extension).
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        } else {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::AnyFile);
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
-    return ui;
-}
 
 CollectionCommands::DialogStart CollectionCommands::dialogStart(const QString &folder, const QString &name, bool forSaving)
 {
@@ -91,9 +32,10 @@ CollectionCommands::DialogStart CollectionCommands::dialogStart(const QString &f
     return start;
 }
 
-CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
-                                       QObject *parent)
-    : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_ui(std::move(ui))
+CollectionCommands::CollectionCommands(Collection &collection, Settings &settings, RecentList &recent,
+                                       Prompts &prompts, const ProgramPhase &phase, QObject *parent)
+    : QObject(parent), m_collection(collection), m_settings(settings), m_recent(recent), m_prompts(prompts),
+      m_phase(phase)
 {
     // Automatic save after every change ("AutoSave" 2), in the background at most about once
     // a second while changes keep coming; an untitled collection is never saved automatically.
@@ -107,6 +49,28 @@ CollectionCommands::CollectionCommands(Collection &collection, Settings &setting
         m_autoSaveHeld = false;
         m_autoSave->cancel();
     });
+}
+
+void CollectionCommands::bind(CommandRegistry &commands)
+{
+    commands.bind(CommandId::NewCollection, this, &CollectionCommands::newCollection);
+    commands.bind(CommandId::OpenCollection, this, &CollectionCommands::openWithDialog);
+    commands.bind(CommandId::SaveCollection, this, [this] { save(); });
+    commands.bind(CommandId::SaveCollectionAs, this, [this] { saveAs(); });
+    commands.bind(CommandId::SetDefaultCollection, this, &CollectionCommands::setDefault);
+    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot)
+        connect(commands.recentAction(slot - 1), &QAction::triggered, this, [this, slot] { openRecent(slot); });
+    connect(&m_recent, &RecentList::changed, this, [this, &commands] { showRecentList(commands); });
+    showRecentList(commands);
+}
+
+void CollectionCommands::showRecentList(CommandRegistry &commands)
+{
+    for (int slot = 1; slot <= CommandRegistry::RecentCount; ++slot) {
+        QAction *action = commands.recentAction(slot - 1);
+        action->setText(m_recent.caption(slot));
+        action->setEnabled(m_recent.isFilled(slot));
+    }
 }
 
 bool CollectionCommands::savesAfterEveryChange() const
@@ -140,7 +104,7 @@ void CollectionCommands::autoSaveFinished(const Result<void> &result)
     // Reported once; the changes stay in the working copy and are offered at the exit.
     m_autoSaveHeld = true;
     m_autoSave->cancel();
-    m_ui.showError(QStringLiteral("Unable to save database to %1!").arg(m_collection.path()), result.error());
+    m_prompts.showError(QStringLiteral("Unable to save database to %1!").arg(m_collection.path()), result.error());
 }
 
 CollectionCommands::OpenResult CollectionCommands::openCollection(const QString &path)
@@ -152,7 +116,7 @@ CollectionCommands::OpenResult CollectionCommands::openCollection(const QString 
             target = Collection::Untitled;
     }
     // While starting there is no previous collection to compact.
-    auto result = m_collection.open(target, !m_startingUp);
+    auto result = m_collection.open(target, !m_phase.isStartingUp());
     if (result) {
         m_recent.add(m_collection.path());
         emit opened();
@@ -189,10 +153,10 @@ bool CollectionCommands::offerLeftOverChanges()
     const QString question = QStringLiteral("Quillmark was not closed properly last time. The unsaved changes to "
                                             "\"%1\" were kept. Do you want to restore them?")
                                  .arg(FileUtil::fileNameOf(*path));
-    if (m_ui.ask(question, false) != Answer::Yes)
+    if (!m_prompts.ask(question))
         return false;
     if (auto r = m_collection.recover(); !r) {
-        m_ui.showError(QStringLiteral("The unsaved changes to %1 could not be read.").arg(*path), r.error());
+        m_prompts.showError(QStringLiteral("The unsaved changes to %1 could not be read.").arg(*path), r.error());
         return false;
     }
     m_recent.add(m_collection.path());
@@ -212,14 +176,18 @@ bool CollectionCommands::askSaveChanges()
             return true;
     }
     const QString question = QStringLiteral("Current collection has been changed. Save changes?");
-    switch (m_ui.ask(question, m_closingDown)) {
-    case Answer::Yes:
+    // Outside the exit sequence the question has no Cancel; closing the box is No there.
+    const Prompts::Answer answer = m_phase.isClosingDown()
+        ? m_prompts.askWithCancel(question)
+        : (m_prompts.ask(question) ? Prompts::Answer::Yes : Prompts::Answer::No);
+    switch (answer) {
+    case Prompts::Answer::Yes:
         // A save that fails or whose Save As is cancelled keeps the changes: the action that
         // asked does not happen.
         return save();
-    case Answer::No:
+    case Prompts::Answer::No:
         return true;
-    case Answer::Cancel:
+    case Prompts::Answer::Cancel:
         return false;
     }
     return false;
@@ -238,7 +206,7 @@ void CollectionCommands::openAfterRestore(const QString &path)
     if (askSaveChanges())
         openCollection(path);
     else
-        m_ui.warn(QStringLiteral("%1 was not opened: the restored changes are still open.").arg(path));
+        m_prompts.warn(QStringLiteral("%1 was not opened: the restored changes are still open.").arg(path));
 }
 
 void CollectionCommands::reportOpenFailure(const QString &path, const Error &error)
@@ -248,19 +216,19 @@ void CollectionCommands::reportOpenFailure(const QString &path, const Error &err
     const QString message = error.code == ErrorCode::NotACollection
         ? QStringLiteral("%1 is not a Quillmark collection.").arg(what)
         : QStringLiteral("%1 could not be read.").arg(what);
-    m_ui.showError(message, error);
+    m_prompts.showError(message, error);
 }
 
 void CollectionCommands::reportMissing(const QString &path)
 {
-    m_ui.warn(QStringLiteral("Cannot find %1").arg(path));
+    m_prompts.warn(QStringLiteral("Cannot find %1").arg(path));
 }
 
 bool CollectionCommands::writeFailed(const Result<void> &result, const QString &target)
 {
     if (result)
         return false;
-    m_ui.showError(QStringLiteral("Unable to save database to %1!").arg(target), result.error());
+    m_prompts.showError(QStringLiteral("Unable to save database to %1!").arg(target), result.error());
     return true;
 }
 
@@ -293,16 +261,16 @@ bool CollectionCommands::resolveChangedFile()
     m_autoSave->cancel();
     const QString question = QStringLiteral("The collection file was changed by another program since it was "
                                             "opened. Overwrite it with your version?");
-    switch (m_ui.askOverwrite(question)) {
-    case ChangedAnswer::Overwrite:
+    switch (m_prompts.askOverwriteChanged(question)) {
+    case Prompts::ChangedAnswer::Overwrite:
         if (writeFailed(m_collection.save(Collection::IfChangedOnDisk::Overwrite), m_collection.path()))
             return false;
         m_autoSaveHeld = false;
         return true;
-    case ChangedAnswer::SaveAs:
+    case Prompts::ChangedAnswer::SaveAs:
         // The other version stays where it is; this one goes to a file of its own.
         return saveAs();
-    case ChangedAnswer::Cancel:
+    case Prompts::ChangedAnswer::Cancel:
         break;
     }
     return false;
@@ -312,14 +280,14 @@ bool CollectionCommands::saveAs()
 {
     QString path;
     while (true) {
-        path = m_ui.chooseFile(true, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
+        path = chooseFile(true);
         if (path.isEmpty())
             return false;
         path = withCollectionSuffix(path);
         if (!FileUtil::fileExists(path))
             break;
         // The old file is replaced only once the new one is complete.
-        if (m_ui.ask(QStringLiteral("Do you want to overwrite this file?"), false) == Answer::Yes)
+        if (m_prompts.ask(QStringLiteral("Do you want to overwrite this file?")))
             break;
     }
     if (writeFailed(m_collection.saveAs(path), path))
@@ -329,6 +297,19 @@ bool CollectionCommands::saveAs()
     if (!FileUtil::fileExists(m_settings.text(Key::DefaultDB)))
         m_settings.setText(Key::DefaultDB, path);
     return true;
+}
+
+QString CollectionCommands::chooseFile(bool forSaving)
+{
+    Prompts::FileRequest request;
+    request.mode = forSaving ? Prompts::FileRequest::Mode::Save : Prompts::FileRequest::Mode::Open;
+    request.title = forSaving ? QStringLiteral("Save Collection As") : QStringLiteral("Open Collection");
+    request.filters = {Filter};
+    const DialogStart start =
+        dialogStart(m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile), forSaving);
+    request.folder = start.folder;
+    request.name = start.name;
+    return m_prompts.chooseFile(request);
 }
 
 QString CollectionCommands::withCollectionSuffix(const QString &path)
@@ -365,12 +346,12 @@ void CollectionCommands::openWithDialog()
 {
     QString path;
     while (true) {
-        path = m_ui.chooseFile(false, m_settings.text(Key::LastDBSaveDir), m_settings.text(Key::LastDBSaveFile));
+        path = chooseFile(false);
         if (path.isEmpty())
             return;
         if (FileUtil::fileExists(path))
             break;
-        m_ui.warn(QStringLiteral("File does not exist!"));
+        m_prompts.warn(QStringLiteral("File does not exist!"));
     }
     // Unsaved changes are asked about once a file was chosen (cancelling the dialog asks
     // nothing), as New Collection does, instead of being dropped.
@@ -384,9 +365,9 @@ void CollectionCommands::setDefault()
 {
     if (FileUtil::fileExists(m_collection.path())) {
         m_settings.setText(Key::DefaultDB, m_collection.path());
-        m_ui.inform(QStringLiteral("This collection will be automatically opened at the next program startup."));
+        m_prompts.inform(QStringLiteral("This collection will be automatically opened at the next program startup."));
     } else {
-        m_ui.warn(QStringLiteral("Please save this collection first!"));
+        m_prompts.warn(QStringLiteral("Please save this collection first!"));
     }
 }
 
@@ -401,7 +382,7 @@ void CollectionCommands::openRecent(int slot)
         // Opening puts the path first in the list.
         openCollection(path);
     } else {
-        m_ui.showError(QStringLiteral("Sorry, this project was deleted."),
+        m_prompts.showError(QStringLiteral("Sorry, this project was deleted."),
                        Error{ErrorCode::FileNotFound, QStringLiteral("File not found: %1").arg(path)});
         emit m_recent.changed();
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/autosavescheduler.h"
+#include "storage/autosavescheduler.h"
 
 AutoSaveScheduler::AutoSaveScheduler(std::function<bool()> startSave, int intervalMs, QObject *parent)
     : QObject(parent), m_startSave(std::move(startSave)), m_intervalMs(intervalMs)

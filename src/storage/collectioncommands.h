@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/error.h"
+#include "common/error.h"
+#include "common/programphase.h"
+#include "common/prompts.h"
 
 #include <QObject>
 #include <QString>
@@ -10,9 +12,9 @@
 
 class AutoSaveScheduler;
 class Collection;
+class CommandRegistry;
 class RecentList;
 class Settings;
-class QWidget;
 
 // The collection commands of the File menu (New, Open, Save, Save As, Set Default, the recent
 // entries), the save question, and opening a collection with its failure handling.
@@ -26,24 +28,6 @@ public:
         Failed,     // reported; the collection open before stays open as it was (at start-up,
                     // with nothing open yet, a new untitled collection is open instead)
         HandedOver, // the working copy is held by another running copy: see handOffRequested
-    };
-    // The answers to the question about a collection file that another program changed.
-    enum class ChangedAnswer { Overwrite, SaveAs, Cancel };
-
-    // Everything that talks to the user; tests replace it. `chooseFile` returns "" when the
-    // user cancels.
-    struct Ui
-    {
-        std::function<void(const QString &message)> warn;
-        std::function<void(const QString &message)> inform;
-        std::function<Answer(const QString &message, bool withCancel)> ask;
-        // Overwrite, Save As.. or Cancel (Esc and closing the box: Cancel).
-        std::function<ChangedAnswer(const QString &message)> askOverwrite;
-        std::function<void(const QString &message, const Error &error)> showError;
-        std::function<QString(bool forSaving, const QString &folder, const QString &name)> chooseFile;
-
-        // Message boxes and file dialogs over `parent`.
-        static Ui dialogs(QWidget *parent);
     };
 
     static inline const QString Filter = QStringLiteral("Quillmark Database (*.qmk)");
@@ -63,14 +47,16 @@ public:
     // so that the file shows in the dialogs' filter; otherwise `path` as it is.
     static QString withCollectionSuffix(const QString &path);
 
-    CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Ui ui,
-                       QObject *parent = nullptr);
+    // Non-owning: everything passed must outlive the commands; `prompts` says everything to
+    // the user; `phase` is the application's (the previous collection is not compacted while
+    // starting up; the save question offers Cancel while closing down).
+    CollectionCommands(Collection &collection, Settings &settings, RecentList &recent, Prompts &prompts,
+                       const ProgramPhase &phase, QObject *parent = nullptr);
 
-    // Start-up and shutdown phases (the previous collection is not compacted while starting;
-    // the save question offers Cancel while closing).
-    void setStartingUp(bool on) { m_startingUp = on; }
-    void setClosingDown(bool on) { m_closingDown = on; }
-    bool isClosingDown() const { return m_closingDown; }
+    // Binds New, Open, Save, Save As and Set Default, and the ten recent entries, whose
+    // captions and enabled states follow the recent list from now on. Exit is the
+    // application's.
+    void bind(CommandRegistry &commands);
 
     // Opens `path` ("" = the default collection, or a new one when there is no valid default).
     // A collection that cannot be opened is reported; the file is left untouched and the
@@ -127,6 +113,7 @@ public:
     AutoSaveScheduler &autoSave() { return *m_autoSave; }
 
 private:
+    void showRecentList(CommandRegistry &commands);
     void rememberDialogFolder(const QString &path);
     bool savesAfterEveryChange() const;
     // Starts the automatic save in the background; false when none started.
@@ -136,6 +123,8 @@ private:
     // says. Stops automatic saving until the collection is saved or another one is open.
     bool resolveChangedFile();
     bool writeFailed(const Result<void> &result, const QString &target);
+    // The collection open or save dialog.
+    QString chooseFile(bool forSaving);
     // "<path> is not a Quillmark collection." or "<path> could not be read.", with the
     // technical text as the error box's description.
     void reportOpenFailure(const QString &path, const Error &error);
@@ -143,9 +132,8 @@ private:
     Collection &m_collection;
     Settings &m_settings;
     RecentList &m_recent;
-    Ui m_ui;
-    bool m_startingUp = false;
-    bool m_closingDown = false;
+    Prompts &m_prompts;
+    const ProgramPhase &m_phase;
     AutoSaveScheduler *m_autoSave = nullptr;
     // The automatic save stops after it failed or found the file gone (the user was told or
     // asked once) until the collection is saved or another one is open.

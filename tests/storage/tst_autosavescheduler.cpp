@@ -2,7 +2,7 @@
 // When the automatic save after every change runs: at most about once per interval while
 // changes keep coming, always once after the last change, never two at once. The save itself
 // is a stand-in that takes as long as the test says.
-#include "app/autosavescheduler.h"
+#include "storage/autosavescheduler.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fileutil.h"
+#include "common/fileutil.h"
 
-#include "app/ownedtempfile.h"
+#include "common/outputfile.h"
+#include "common/ownedtempfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -171,6 +174,66 @@ Result<void> copyFileInChunks(const QString &source, const QString &destination,
     temp.value().release();
     syncDirectory(QFileInfo(destination).absolutePath());
     return {};
+}
+
+namespace {
+
+Error writeError(const QFileDevice &file, const QString &path)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    int code = ErrorCode::FileIo;
+    if (!folder.isDir())
+        code = ErrorCode::FileNotFound;
+    else if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+        code = ErrorCode::PermissionDenied;
+    return Error{code, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+}
+
+} // namespace
+
+Result<void> writeFileAtomically(const QString &path, const std::function<Result<void>(QIODevice &out)> &fill)
+{
+    if (OutputFile::writesInPlace(path)) {
+        // A regular file reached through such a name (standard output redirected to a file)
+        // is appended to, as the shell's redirection left it, never replaced.
+        QFile direct(path);
+        const QIODevice::OpenMode mode =
+            QFileInfo(path).isFile() ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+        if (!direct.open(mode))
+            return writeError(direct, path);
+        if (auto filled = fill(direct); !filled)
+            return filled;
+        if (!direct.flush())
+            return writeError(direct, path);
+        return {};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(file, path);
+    if (auto filled = fill(file); !filled) {
+        file.cancelWriting();
+        return filled;
+    }
+    // Qt 6.4's commit() renames even when flushing its buffer failed (a full disk), so the
+    // flush is checked first; returning without commit() discards the new file.
+    if (!file.flush()) {
+        const Error error = writeError(file, path);
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return writeError(file, path);
+    return {};
+}
+
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    return writeFileAtomically(path, [&](QIODevice &out) -> Result<void> {
+        if (out.write(bytes) != bytes.size())
+            return Error{ErrorCode::FileIo, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString())};
+        return {};
+    });
 }
 
 } // namespace FileUtil

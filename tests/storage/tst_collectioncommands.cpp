@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's collection commands with scripted answers and file choices, on real files.
-#include "app/autosavescheduler.h"
-#include "app/collectioncommands.h"
+#include "storage/collectioncommands.h"
+
+#include "common/commandregistry.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
+#include "storage/autosavescheduler.h"
 #include "storage/collection.h"
 #include "storage/recentlist.h"
 #include "tree/notetreemodel.h"
 
 #include "common/filestate.h"
+#include "scriptedprompts.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,8 +23,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using Answer = CollectionCommands::Answer;
-using ChangedAnswer = CollectionCommands::ChangedAnswer;
+using Answer = Prompts::Answer;
+using ChangedAnswer = Prompts::ChangedAnswer;
 
 // Runs SQL through the sqlite3 command-line tool (read-only unless asked otherwise).
 QString sqliteTool(const QString &db, const QString &sql, bool readOnly = true)
@@ -66,33 +70,19 @@ struct Fixture
     RecentList recent{settings};
     NoteTreeModel tree;
     Collection collection{dir.filePath(QStringLiteral("curdb.tmp")), tree};
-    QStringList files;           // answers of the file dialog, in order ("" = cancel)
-    QList<Answer> answers;       // answers of questions, in order
-    QList<ChangedAnswer> changedAnswers; // answers of the question about a file changed on disk
-    QStringList said;            // every message shown, prefixed by its kind
-    QList<Error> errors;         // the failures of the error boxes shown
-    CollectionCommands::Ui ui;
+    ScriptedPrompts prompts;
+    ProgramPhase phase;
+    QStringList &files = prompts.files;  // answers of the file dialog, in order ("" = cancel)
+    QList<Answer> &answers = prompts.answers; // answers of questions, in order
+    QStringList &said = prompts.said;    // every message shown, prefixed by its kind
+    QList<Error> &errors = prompts.errors; // the failures of the error boxes shown
+    QList<ChangedAnswer> &changedAnswers = prompts.changedAnswers; // answers of the question about a file changed on disk
     std::unique_ptr<CollectionCommands> commands;
 
     Fixture()
     {
-        store.createDefaults();
-        ui.warn = [this](const QString &m) { said << "warn: " + m; };
-        ui.inform = [this](const QString &m) { said << "inform: " + m; };
-        ui.ask = [this](const QString &m, bool withCancel) {
-            said << QStringLiteral("ask%1: ").arg(withCancel ? "3" : "2") + m;
-            return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
-        };
-        ui.askOverwrite = [this](const QString &m) {
-            said << "changed: " + m;
-            return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
-        };
-        ui.showError = [this](const QString &m, const Error &e) {
-            said << QStringLiteral("error %1: ").arg(e.code) + m;
-            errors << e;
-        };
-        ui.chooseFile = [this](bool, const QString &, const QString &) { return files.isEmpty() ? QString() : files.takeFirst(); };
-        commands = std::make_unique<CollectionCommands>(collection, settings, recent, ui);
+        settings.createDefaults();
+        commands = std::make_unique<CollectionCommands>(collection, settings, recent, prompts, phase);
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
@@ -120,7 +110,7 @@ private slots:
     {
         Fixture f;
         f.settings.setText(Settings::Key::DefaultDB, f.path("gone.qmk"));
-        f.commands->setStartingUp(true);
+        f.phase.set(ProgramPhase::StartingUp);
         QCOMPARE(f.commands->openCollection(QString()), Opened);
         QVERIFY(f.collection.isUntitled());
         QCOMPARE(f.tree.count(), 1);
@@ -253,7 +243,7 @@ private slots:
         f.files = QStringList{f.path("taken"), f.path("plain")};
         f.answers = {Answer::No};
         QVERIFY(f.commands->saveAs());
-        QCOMPARE(f.said, QStringList{"ask2: Do you want to overwrite this file?"});
+        QCOMPARE(f.said, QStringList{"ask: Do you want to overwrite this file?"});
         QCOMPARE(f.collection.path(), f.path("plain.qmk"));
         QVERIFY(QFileInfo::exists(f.path("plain.qmk")));
         QVERIFY(!QFileInfo::exists(f.path("plain")));
@@ -312,11 +302,11 @@ private slots:
         QVERIFY(f.commands->askSaveChanges()); // unchanged: no question
         QVERIFY(f.said.isEmpty());
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
-        f.commands->setClosingDown(closing);
+        f.phase.set(closing ? ProgramPhase::ClosingDown : ProgramPhase::Running);
         f.answers = {answer};
         QCOMPARE(f.commands->askSaveChanges(), result);
         QCOMPARE(f.said.size(), 1);
-        QCOMPARE(f.said.first(), QStringLiteral("ask%1: Current collection has been changed. Save changes?").arg(closing ? 3 : 2));
+        QCOMPARE(f.said.first(), (closing ? QStringLiteral("ask3: ") : QStringLiteral("ask: ")) + QStringLiteral("Current collection has been changed. Save changes?"));
         QCOMPARE(!f.collection.isChanged(), saved);
     }
 
@@ -325,7 +315,7 @@ private slots:
         Fixture f;
         QCOMPARE(f.commands->openCollection(QString()), Opened);
         f.tree.setText(f.tree.firstRoot(), QStringLiteral("Edited"));
-        f.commands->setClosingDown(true);
+        f.phase.set(ProgramPhase::ClosingDown);
         f.answers = {Answer::Yes};
         f.files = QStringList{QString()}; // Save As dialog cancelled
         QVERIFY(!f.commands->askSaveChanges());
@@ -379,7 +369,7 @@ private slots:
             } else if (action == "hand-off") {
                 f.commands->openHandedOver(other);
             } else {
-                f.commands->setClosingDown(true);
+                f.phase.set(ProgramPhase::ClosingDown);
                 QVERIFY(!f.commands->askSaveChanges());
             }
         }
@@ -479,7 +469,7 @@ private slots:
         f.answers = {answer};
         f.files = QStringList{QString()};
         f.commands->openAfterRestore(requested);
-        QCOMPARE(f.said.value(0), QStringLiteral("ask2: Current collection has been changed. Save changes?"));
+        QCOMPARE(f.said.value(0), QStringLiteral("ask: Current collection has been changed. Save changes?"));
         QCOMPARE(f.collection.path(), opens ? requested : restored);
         if (!opens) {
             QCOMPARE(f.said.value(1), "warn: " + requested + " was not opened: the restored changes are still open.");
@@ -515,7 +505,7 @@ private slots:
 
         // A change and at once the exit: saved, not asked about.
         QVERIFY(f.collection.writeNote(1, "{\\rtf1 last}").ok());
-        f.commands->setClosingDown(true);
+        f.phase.set(ProgramPhase::ClosingDown);
         QVERIFY(f.commands->askSaveChanges());
         QVERIFY(f.said.isEmpty());
         QCOMPARE(sqliteTool(path, "SELECT Data FROM Quillmark WHERE UID=1"), QStringLiteral("{\\rtf1 last}"));
@@ -531,15 +521,14 @@ private slots:
         const QString path = f.path("vanishing.qmk");
         QVERIFY(f.collection.saveAs(path).ok());
         QVERIFY(QFile::remove(path));
-        int dialogs = 0;
-        f.ui.chooseFile = [&](bool, const QString &, const QString &) { ++dialogs; return QString(); };
-        f.commands = std::make_unique<CollectionCommands>(f.collection, f.settings, f.recent, f.ui);
+        f.commands = std::make_unique<CollectionCommands>(f.collection, f.settings, f.recent, f.prompts, f.phase);
+        f.prompts.requests.clear();
         for (int key = 0; key < 30; ++key) {
             QVERIFY(f.collection.writeNote(1, "{\\rtf1 key " + QByteArray::number(key) + "}").ok());
             QTest::qWait(20);
         }
         QTest::qWait(1500);
-        QCOMPARE(dialogs, 1);
+        QCOMPARE(f.prompts.requests.size(), 1); // the dialog was cancelled
         QVERIFY(f.collection.isChanged());
         QVERIFY(!QFileInfo::exists(path));
     }
@@ -593,7 +582,7 @@ private slots:
         Fixture f;
         const QString file = f.path("shared.qmk");
         QVERIFY(f.changedBehindOurBack(file));
-        f.commands->setClosingDown(true);
+        f.phase.set(ProgramPhase::ClosingDown);
         f.answers = {Answer::Yes};
         f.changedAnswers = {ChangedAnswer::Cancel};
         QVERIFY(!f.commands->askSaveChanges());
@@ -670,7 +659,7 @@ private slots:
         f.answers = {Answer::Yes};
         f.files = QStringList{f.path("missing.qmk"), other};
         f.commands->openWithDialog();
-        QCOMPARE(f.said, (QStringList{"warn: File does not exist!", "ask2: Current collection has been changed. Save changes?"}));
+        QCOMPARE(f.said, (QStringList{"warn: File does not exist!", "ask: Current collection has been changed. Save changes?"}));
         QCOMPARE(f.collection.path(), other);
         // The answer Yes saved the first collection before the other one was opened.
         NoteTreeModel check;
@@ -721,6 +710,36 @@ private slots:
         QCOMPARE(f.said.size(), 1);
         QVERIFY(f.said.first().endsWith(QStringLiteral(": Sorry, this project was deleted.")));
         QCOMPARE(f.collection.path(), saved);
+    }
+
+    // Binding makes the File menu's collection commands available and runs them from their
+    // actions; the recent entries show the list and follow it.
+    void bindRunsCommandsAndShowsTheRecentList()
+    {
+        Fixture f;
+        CommandRegistry registry;
+        f.commands->bind(registry);
+        for (CommandId id : {CommandId::NewCollection, CommandId::OpenCollection, CommandId::SaveCollection,
+                             CommandId::SaveCollectionAs, CommandId::SetDefaultCollection})
+            QVERIFY(registry.isAvailable(id));
+        QVERIFY(!registry.isAvailable(CommandId::Exit)); // the application's
+        QCOMPARE(f.commands->openCollection(QString()), Opened);
+
+        registry.action(CommandId::SetDefaultCollection)->trigger();
+        QCOMPARE(f.said, QStringList{"warn: Please save this collection first!"});
+
+        f.files << f.path("kept.qmk");
+        registry.action(CommandId::SaveCollectionAs)->trigger();
+        QVERIFY(QFile::exists(f.path("kept.qmk")));
+        QCOMPARE(registry.recentAction(0)->text(), RecentList::shortenCaption(f.path("kept.qmk")));
+        QVERIFY(registry.recentAction(0)->isEnabled());
+        QCOMPARE(registry.recentAction(1)->text(), QStringLiteral("(none)"));
+        QVERIFY(!registry.recentAction(1)->isEnabled());
+
+        registry.action(CommandId::NewCollection)->trigger();
+        QVERIFY(f.collection.isUntitled());
+        registry.recentAction(0)->trigger();
+        QCOMPARE(f.collection.path(), f.path("kept.qmk"));
     }
 };
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/outputfile.h"
+#include "common/outputfile.h"
 
-#include "app/fileutil.h"
-#include "app/ownedtempfile.h"
+#include "common/fileutil.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -66,27 +64,19 @@ Result<void> writeInto(const QString &target, const QByteArray &data)
     return {};
 }
 
-// A regular file, or a new one: beside it, flushed, renamed over it.
+// A regular file, or a new one: the program's atomic writer (beside it, flushed, synced,
+// renamed over it; links followed, permissions kept), with the description beginning with the
+// target as the tool reports it.
 Result<void> replace(const QString &target, const QByteArray &data)
 {
-    QString real = target;
-    if (const QFileInfo link(target); link.isSymLink()) {
-        real = link.canonicalFilePath();
-        if (real.isEmpty()) // a link to a file not yet there: create what it names
-            real = QDir(link.absolutePath()).absoluteFilePath(link.symLinkTarget());
-    }
-    auto temp = OwnedTempFile::create(real, OwnedTempFile::Copying);
-    if (!temp)
-        return Error{temp.error().code, QStringLiteral("%1: %2").arg(target, temp.error().description)};
-    const int fd = temp.value().handle();
-    if (!writeAll(fd, data) || ::fsync(fd) != 0)
-        return failure(target, why());
-    FileUtil::takeOverAttributes(real, temp.value().path());
-    if (::rename(QFile::encodeName(temp.value().path()).constData(), QFile::encodeName(real).constData()) != 0)
-        return failure(target, why());
-    temp.value().release();
-    FileUtil::syncDirectory(QFileInfo(real).absolutePath());
-    return {};
+    const Result<void> written = FileUtil::writeFileAtomically(target, data);
+    if (written)
+        return {};
+    const QString prefix = QStringLiteral("Cannot write %1: ").arg(target);
+    QString reason = written.error().description;
+    if (reason.startsWith(prefix))
+        reason = reason.mid(prefix.size());
+    return Error{written.error().code, QStringLiteral("%1: %2").arg(target, reason)};
 }
 
 } // namespace
