@@ -199,20 +199,26 @@ int main(int argc, char **argv)
             std::optional<NoteSearchEngine> e;
             if (attached)
                 attach(e);
-            for (int run = 0; run < g_runs; ++run) {
+            // Keys alternate between two costs (the record's pages are reused every other
+            // write): each pass types an even number of keys and counts its mean, so that
+            // neither side gets more of the dearer ones.
+            const int keys = 2 * g_runs;
+            double total = 0;
+            for (int run = 0; run < keys; ++run) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
                 QElapsedTimer t;
                 t.start();
                 QApplication::sendEvent(&box, &press);
                 QApplication::sendEvent(&box, &release);
-                (attached ? keyWith : keyWithout).push_back(double(t.nsecsElapsed()) / 1e6);
+                total += double(t.nsecsElapsed()) / 1e6;
                 QCoreApplication::processEvents();
             }
+            (attached ? keyWith : keyWithout).push_back(total / keys);
         }
     }
     std::printf("  (note of %.2f MB)\n", note.size() / 1e6);
-    line("Keystroke -> record, 1 MB note", median(keyWith), "without the engine", median(keyWithout));
+    line("Keystroke -> record, 1 MB note (mean)", median(keyWith), "without the engine", median(keyWithout));
     // What the engine adds to every write of a record, on its own: too little to show in the
     // keystroke's noise.
     {
