@@ -6,7 +6,8 @@
 // (NoteFile: binary files refused, the size limited); the output is what Export This Note
 // writes as RTF or text, or the HTML conversion. Without -o, or with -o -, the output goes to
 // standard output; special files are written into, regular files replaced atomically
-// (OutputFile). The tool links the core library alone: no widgets are loaded.
+// (OutputFile). The tool links the core library alone: no widgets are loaded, and converting to
+// text or searching starts without the GUI toolkit.
 // Exit status: 0 done, 1 the input or output failed, 2 wrong usage.
 
 #include "app/cliexport.h"
@@ -20,6 +21,7 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -67,6 +69,22 @@ int fail(const QString &message)
     return 1;
 }
 
+// Whether the command works on plain text alone (converting to text, searching): then the tool
+// starts without the GUI toolkit, which would only cost start-up time. Anything unclear (wrong
+// usage among it) takes the full start: it behaves the same either way.
+bool textOnly(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.value(0) == QLatin1String("search"))
+        return true;
+    if (args.value(0) != QLatin1String("convert"))
+        return false;
+    const qsizetype to = args.indexOf(QLatin1String("--to"));
+    return (to > 0 && args.value(to + 1) == QLatin1String("txt")) || args.contains(QLatin1String("--to=txt"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -75,9 +93,10 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        textOnly(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
 
-    QStringList args = QGuiApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     // "--help" anywhere before a "--" (behind it, it is a search query).
     const QStringList options = args.mid(0, args.indexOf(QLatin1String("--")));
     if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h"))) {
@@ -121,15 +140,17 @@ int main(int argc, char *argv[])
     const Result<QByteArray> loaded = NoteFile::read(in);
     if (!loaded)
         return fail(QStringLiteral("cannot read %1").arg(loaded.error().description));
-    QTextDocument document;
-    document.setUndoRedoEnabled(false);
-    NoteFile::fill(&document, *loaded);
-
     QByteArray data;
-    if (to == QLatin1String("html"))
-        data = RtfToHtml::convert(&document).toUtf8();
-    else
-        data = NoteFile::content(&document, to == QLatin1String("txt") ? NoteFile::Type::Text : NoteFile::Type::Rtf);
+    if (to == QLatin1String("txt")) {
+        // The text of the document the file makes, read without building one.
+        data = NoteFile::plainTextOf(*loaded).toUtf8();
+    } else {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        NoteFile::fill(&document, *loaded);
+        data = to == QLatin1String("html") ? RtfToHtml::convert(&document).toUtf8()
+                                           : NoteFile::content(&document, NoteFile::Type::Rtf);
+    }
 
     if (const Result<void> written = OutputFile::write(out.isEmpty() ? QStringLiteral("-") : out, data); !written)
         return fail(QStringLiteral("cannot write %1").arg(written.error().description));

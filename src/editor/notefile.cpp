@@ -68,6 +68,24 @@ QString plainText(const QTextDocument *document)
     return withCrLf(document->toRawText());
 }
 
+QString plainTextOf(const QByteArray &bytes)
+{
+    QString text;
+    if (RtfReader::looksLikeRtf(bytes)) {
+        // Paragraphs come separated by LF, line breaks as U+2028: the document's block texts.
+        text = RtfReader::readText(bytes);
+    } else {
+        // What insertText() makes of decoded text: these characters end a paragraph.
+        text = normaliseBreaks(decodeText(bytes));
+        for (QChar &c : text) {
+            if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+                c = QLatin1Char('\n');
+        }
+    }
+    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    return withCrLf(std::move(text));
+}
+
 QByteArray content(const QTextDocument *document, Type type)
 {
     return type == Type::Text ? plainText(document).toUtf8() : RtfWriter::write(document);

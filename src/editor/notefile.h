@@ -48,6 +48,11 @@ QString plainText(const QTextDocument *document);
 // What a note file of that type holds: the document's RTF, or its plain text as UTF-8 with CR LF.
 QByteArray content(const QTextDocument *document, Type type);
 
+// A file's bytes as the plain text of a note file: the same as plainText() of the document
+// that fill() makes of them, without building one (the RTF reader's text-only pass). For
+// converting files to text where nothing else needs the document.
+QString plainTextOf(const QByteArray &bytes);
+
 // A file as the RTF of a new note (Create note from file): RTF is read and written again, any
 // other file is read as plain text. Fails as read() does.
 Result<QByteArray> readAsRtf(const QString &path);

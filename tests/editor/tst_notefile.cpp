@@ -6,6 +6,7 @@
 
 #include "editor/rtfreader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -161,6 +162,40 @@ private slots:
         QTextCursor second(&back);
         second.setPosition(5);
         QVERIFY(second.charFormat().fontWeight() < QFont::Bold);
+    }
+
+    // Converting a file to text without a document gives exactly the text of the document:
+    // RTF from other programs, the fuzzing seeds, and every character that breaks a line.
+    void plainTextWithoutDocument_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const QString &folder : {QStringLiteral(QM_FIXTURES "/rtf"), QStringLiteral(QM_FIXTURES "/cli"),
+                                      QStringLiteral(QM_FIXTURES "/search"),
+                                      QStringLiteral(QM_FIXTURES "/../../fuzz/corpus/rtfreader")}) {
+            for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+                QFile f(file.filePath());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QTest::newRow(qPrintable(file.fileName())) << f.readAll();
+            }
+        }
+        const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        QTest::newRow("paragraphs, empty ones") << head + "\\par one\\par\\par two\\par}";
+        QTest::newRow("line break, tab, nbsp") << head + "a\\line b\\tab c\\~d}";
+        QTest::newRow("break characters as escapes")
+            << head + "a\\'0db\\'0ac\\'0d\\'0ad\\u8233?e\\u-560?f\\u-559?g\\par}";
+        QTest::newRow("table") << head + "\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row after\\par}";
+        QTest::newRow("empty rtf") << QByteArray("{\\rtf1}");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text: breaks") << QByteArray("a\r\nb\rc\nd\xe2\x80\xa9" "e\xe2\x80\xa8" "f\xef\xb7\x90g");
+        QTest::newRow("text: windows-1252, nbsp, object") << QByteArray("caf\xe9\xa0x\xef\xbf\xbc");
+        QTest::newRow("text: utf-8 with byte-order mark") << QByteArray("\xEF\xBB\xBFok\xc2\xa0\xef\xbf\xbcz");
+    }
+    void plainTextWithoutDocument()
+    {
+        QFETCH(QByteArray, bytes);
+        QTextDocument doc;
+        NoteFile::fill(&doc, bytes);
+        QCOMPARE(NoteFile::plainTextOf(bytes), NoteFile::plainText(&doc));
     }
 };
 
