@@ -5,6 +5,7 @@
 #include "editor/notefile.h"
 
 #include "editor/rtfreader.h"
+#include "rtfsamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,16 +169,8 @@ private slots:
     // RTF from other programs, the fuzzing seeds, and every character that breaks a line.
     void plainTextWithoutDocument_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        for (const QString &folder : {QStringLiteral(QM_FIXTURES "/rtf"), QStringLiteral(QM_FIXTURES "/cli"),
-                                      QStringLiteral(QM_FIXTURES "/search"),
-                                      QStringLiteral(QM_FIXTURES "/../../fuzz/corpus/rtfreader")}) {
-            for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
-                QFile f(file.filePath());
-                QVERIFY(f.open(QIODevice::ReadOnly));
-                QTest::newRow(qPrintable(file.fileName())) << f.readAll();
-            }
-        }
+        QTest::addColumn<QByteArray>("data");
+        addRtfSampleRows();
         const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
         QTest::newRow("paragraphs, empty ones") << head + "\\par one\\par\\par two\\par}";
         QTest::newRow("line break, tab, nbsp") << head + "a\\line b\\tab c\\~d}";
@@ -192,10 +185,10 @@ private slots:
     }
     void plainTextWithoutDocument()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, data);
         QTextDocument doc;
-        NoteFile::fill(&doc, bytes);
-        QCOMPARE(NoteFile::plainTextOf(bytes), NoteFile::plainText(&doc));
+        NoteFile::fill(&doc, data);
+        QCOMPARE(NoteFile::plainTextOf(data), NoteFile::plainText(&doc));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "editor/notedocument.h"
 #include "search/notetext.h"
+#include "rtfsamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +21,7 @@ private slots:
     void sameAsTheDocument_data()
     {
         QTest::addColumn<QByteArray>("data");
-        const QStringList folders = {QStringLiteral(QM_FIXTURES "/rtf"), QStringLiteral(QM_FIXTURES "/search"),
-                                     QStringLiteral(QM_FIXTURES "/cli"),
-                                     QStringLiteral(QM_FIXTURES "/../../fuzz/corpus/rtfreader")};
-        for (const QString &folder : folders) {
-            for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
-                QFile f(file.filePath());
-                QVERIFY(f.open(QIODevice::ReadOnly));
-                QTest::newRow(qPrintable(file.fileName())) << f.readAll();
-            }
-        }
+        addRtfSampleRows();
         const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
         QTest::newRow("final mark adds no paragraph") << head + "one\\par two\\par}";
         QTest::newRow("empty paragraphs") << head + "\\par\\par one\\par\\par}";
