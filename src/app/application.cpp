@@ -250,7 +250,11 @@ void Application::wire()
     connect(m_desktop.get(), &DesktopIntegration::sessionEnding, this, &Application::endSession);
 
     connect(window, &MainWindow::closeRequested, this, &Application::onCloseRequested);
-    connect(window, &MainWindow::minimizeRequested, m_desktop.get(), &DesktopIntegration::minimizeWindow);
+    // Esc: an open Search All Notes panel closes first, the next Esc minimises.
+    connect(window, &MainWindow::minimizeRequested, this, [this] {
+        if (!m_noteSearch || !m_noteSearch->closePanelIfOpen())
+            m_desktop->minimizeWindow();
+    });
     connect(window, &MainWindow::minimized, this, [this] {
         if (!m_phase.isRunning())
             return;

@@ -25,8 +25,8 @@ class TreeCommands;
 // states follow the tree and the text area by themselves (commandState()).
 //
 // The close button does not close the window: it emits closeRequested and the application
-// decides (minimise or exit). Esc emits minimizeRequested; Alt+F4 seen by the window emits
-// exitRequested.
+// decides (minimise or exit). Esc emits minimizeRequested (the application closes an open
+// search panel first); Alt+F4 seen by the window emits exitRequested.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -175,6 +175,14 @@ void NoteSearchCommands::closePanel()
     m_textArea.setFocus(Qt::OtherFocusReason);
 }
 
+bool NoteSearchCommands::closePanelIfOpen()
+{
+    if (m_dock->isHidden())
+        return false;
+    closePanel();
+    return true;
+}
+
 void NoteSearchCommands::search()
 {
     m_refreshTimer->stop();

@@ -48,6 +48,9 @@ public:
     // piece of one line) and puts the focus in its search box.
     void openPanel();
     void closePanel();
+    // Esc in the window: closes the panel when it is open (true), so that the Esc that dismisses
+    // the search after a hit was shown in the note does not also hide the window.
+    bool closePanelIfOpen();
 
     // Shows note `uid` with the first match of the current search selected; `focusEditor`
     // moves the focus to the text area. False when the note is gone (the search runs again).

@@ -2,7 +2,8 @@
 // Search All Notes end to end: the real quillmark executable on a real X server, driven with
 // real key strokes (xdotool). Ctrl+Shift+F opens the panel, the query is typed, Enter shows the
 // first hit's note with the first match selected, F3 selects the next match in that note, Esc
-// closes the panel and gives the note the focus back. What the selections were is seen in the
+// closes the panel and gives the note the focus back (also when the focus is already in the
+// note; only the next Esc minimises the window). What the selections were is seen in the
 // saved file: the text typed over them replaced exactly those matches.
 #include "../app/programtest.h"
 
@@ -63,6 +64,19 @@ private slots:
         QVERIFY(saveAndWait(window, file, 1, QStringLiteral("Weed the X, then the other YZ.")));
         QCOMPARE(waitForWindow(p->processId(), MainTitle, 2000), window);
         QCOMPARE(noteText(file, 2), QStringLiteral("note 2"));
+
+        // After a hit was shown the focus is in the note: Esc there closes the panel first
+        // (the window stays, the match stays selected), the next Esc minimises the window.
+        QVERIFY(sendKeys(window, {QStringLiteral("ctrl+shift+f"), QStringLiteral("ctrl+a")}));
+        QVERIFY(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                            QStringLiteral("other")}));
+        QVERIFY(sendKeys(window, {QStringLiteral("Return"), QStringLiteral("Escape")}));
+        QTest::qWait(300); // time in which a wrongly minimised window would be unmapped
+        QCOMPARE(waitForWindow(p->processId(), MainTitle, 2000), window);
+        QVERIFY(sendKeys(window, {QStringLiteral("Q")}));
+        QVERIFY(saveAndWait(window, file, 1, QStringLiteral("Weed the X, then the Q YZ.")));
+        QVERIFY(sendKeys(window, {QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(windows(p->processId(), MainTitle).isEmpty(), 5000);
     }
 };
 
