@@ -182,7 +182,8 @@ private slots:
                 const QString target = it.next().captured(1);
                 if (target.startsWith(QLatin1String("http")) || target.startsWith(QLatin1String("mailto:")))
                     continue;
-                const QString file = target.section(QLatin1Char('#'), 0, 0);
+                // "#name" is an anchor on the same page.
+                const QString file = target.startsWith(QLatin1Char('#')) ? page : target.section(QLatin1Char('#'), 0, 0);
                 const QString fragment = target.section(QLatin1Char('#'), 1);
                 QVERIFY2(sources.contains(file), qPrintable(page + QStringLiteral(" -> ") + target));
                 linked << file;
