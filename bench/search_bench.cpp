@@ -199,9 +199,9 @@ int main(int argc, char **argv)
             std::optional<NoteSearchEngine> e;
             if (attached)
                 attach(e);
-            // Keys alternate between two costs (the record's pages are reused every other
-            // write): each pass types an even number of keys and counts its mean, so that
-            // neither side gets more of the dearer ones.
+            // Keys into this note alternate between two costs (about 12 and 24 ms here, with or
+            // without the engine): each pass types an even number of keys and counts its mean,
+            // so that neither side gets more of the dearer ones.
             const int keys = 2 * g_runs;
             double total = 0;
             for (int run = 0; run < keys; ++run) {
