@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "benchprompts.h"
 #include "benchtiming.h"
@@ -262,6 +263,29 @@ int main(int argc, char *argv[])
                target < 500000 ? 10 : 60);
         const double rtfOnlyMs = medianMs([&] { (void)box.textRTF(); });
         report("  of which TextRTF write", size, rtfOnlyMs, "keystroke path", keyMs);
+        // The same at a typist's pace, a key every 125 ms: the working copy's log is checkpointed
+        // now and then, which must not fall on the keys.
+        {
+            std::vector<double> paced;
+            for (int i = 0; i < 4 * g_runs; ++i) {
+                QElapsedTimer pause;
+                pause.start();
+                while (pause.elapsed() < 125)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QElapsedTimer t;
+                t.start();
+                QApplication::sendEvent(&box, &press);
+                QApplication::sendEvent(&box, &release);
+                paced.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+            std::sort(paced.begin(), paced.end());
+            const double budget = target < 500000 ? 10 : 60;
+            const char *budgetName = target < 500000 ? "budget 100 KB: 10 ms" : "budget 1 MB: 60 ms";
+            report("Keystroke, a key every 125 ms", size, paced[paced.size() / 2], budgetName, budget);
+            report("  slowest of those keys", size, paced.back(), budgetName, budget);
+        }
 
         // The editing commands on the shown note, as the program binds them.
         {

@@ -199,10 +199,9 @@ int main(int argc, char **argv)
             std::optional<NoteSearchEngine> e;
             if (attached)
                 attach(e);
-            // Keys into this note alternate between two costs (about 12 and 24 ms here, with or
-            // without the engine: SQLite's automatic checkpoint of the working copy's log comes
-            // every other write of a 1 MB record): each pass types an even number of keys and
-            // counts its mean, so that neither side gets more of the dearer ones.
+            // Each pass types an even number of keys and counts their mean: keys whose write
+            // passes a threshold of the working copy's log cost more (the log's checkpoint is
+            // asked for), and an odd count would give one side more of them.
             const int keys = 2 * g_runs;
             double total = 0;
             for (int run = 0; run < keys; ++run) {

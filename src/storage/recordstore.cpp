@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/recordstore.h"
 
+#include "storage/walcheckpointer.h"
+
 #include "common/fileutil.h"
 
 #include <QFile>
@@ -109,6 +111,8 @@ RecordStore::RecordStore(sqlite3 *db, const QString &path, int lockFd)
 RecordStore::~RecordStore()
 {
     checkThread("closed");
+    // Its connection goes first: the last one closed leaves the database as one file.
+    m_checkpointer.reset();
     sqlite3_finalize(m_select);
     sqlite3_finalize(m_update);
     sqlite3_finalize(m_insert);
@@ -265,6 +269,10 @@ Result<void> RecordStore::prepare()
             return sqliteError(m_db, rc, QStringLiteral("Cannot open %1").arg(m_path));
     }
     exec(m_db, "PRAGMA synchronous=NORMAL");
+    // The log is checkpointed on a thread of its own instead of inside the commit that makes it
+    // long (walCommitted() replaces SQLite's automatic checkpoint).
+    if (sqlite3_db_readonly(m_db, "main") == 0)
+        sqlite3_wal_hook(m_db, &RecordStore::walCommitted, this);
     int rc = SQLITE_OK;
 
     // The file must hold the table "Quillmark" with "UID" and "Data".
@@ -455,9 +463,33 @@ Result<void> RecordStore::remove(const QList<int> &uids)
     return {};
 }
 
+int RecordStore::walCommitted(void *store, sqlite3 *db, const char *name, int pages)
+{
+    // SQLite's own threshold for asking; past the hard one (the thread cannot keep up, or has no
+    // connection) the writer checkpoints itself, as SQLite would have done at 1000.
+    constexpr int AskAt = 1000;
+    constexpr int HardAt = 16384;
+    if (pages < AskAt)
+        return SQLITE_OK;
+    // Started at the first need, when the log is well under way (a connection opened beside a
+    // log that was never written may have to rebuild its index, which holds the writer off).
+    std::unique_ptr<WalCheckpointer> &checkpointer = static_cast<RecordStore *>(store)->m_checkpointer;
+    if (!checkpointer)
+        checkpointer = std::make_unique<WalCheckpointer>(static_cast<RecordStore *>(store)->m_path);
+    if (pages >= HardAt || !checkpointer->isWorking())
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else
+        checkpointer->request();
+    return SQLITE_OK;
+}
+
 Result<void> RecordStore::checkpoint()
 {
     checkThread("checkpointed");
+    // The whole log is folded back now: a checkpoint of the thread's must not hold it busy.
+    std::unique_lock<std::mutex> paused;
+    if (m_checkpointer)
+        paused = m_checkpointer->pause();
     const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return lastError(QStringLiteral("Cannot checkpoint %1").arg(m_path));

@@ -13,6 +13,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class WalCheckpointer;
 
 // The numbered records of one collection database: table "Quillmark" with the fields "UID"
 // (integer) and "Data" (text, may be NULL). Record 0 is the tree record, -1 the version
@@ -130,6 +131,8 @@ private:
     Result<void> prepare();
     Result<void> writeRecord(int uid, const QByteArray &data);
     Error lastError(const QString &what) const;
+    // Called by SQLite after every commit with the log's length in pages.
+    static int walCommitted(void *store, sqlite3 *db, const char *name, int pages);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -141,4 +144,6 @@ private:
     sqlite3_stmt *m_delete = nullptr;
     sqlite3_stmt *m_range = nullptr;
     std::function<void(int uid)> m_writeObserver;
+    // The log's checkpoints off the writer's way (stores that write only).
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };

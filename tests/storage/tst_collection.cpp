@@ -367,6 +367,33 @@ private slots:
         QVERIFY(store.write(32767, "{\\rtf1 last}").ok());
     }
 
+    // Large records written while the log is checkpointed on the store's own thread: every
+    // write reads back at once, the store's full checkpoint is never refused as busy, and the
+    // closed store leaves one file holding the last version of each record.
+    void largeWritesWithTheLogCheckpointedBeside()
+    {
+        QByteArray last[5];
+        {
+            auto created = RecordStore::create(wc());
+            QVERIFY(created.ok());
+            RecordStore &store = *created.value();
+            for (int i = 0; i < 40; ++i) {
+                const int uid = 1 + i % 4;
+                last[uid] = "{\\rtf1 " + QByteArray::number(i) + ' ' + QByteArray(1000000, char('a' + i % 26)) + '}';
+                QVERIFY(store.write(uid, last[uid]).ok());
+                QCOMPARE(store.read(uid)->data, last[uid]);
+                if (i % 10 == 9)
+                    QVERIFY(store.checkpoint().ok());
+            }
+        }
+        QVERIFY(!QFileInfo::exists(wc() + QStringLiteral("-wal")));
+        QCOMPARE(sqliteTool(wc(), "PRAGMA integrity_check"), QStringLiteral("ok"));
+        auto reopened = RecordStore::open(wc());
+        QVERIFY(reopened.ok());
+        for (int uid = 1; uid <= 4; ++uid)
+            QCOMPARE(reopened.value()->read(uid)->data, last[uid]);
+    }
+
     void opensCollectionsMadeByOtherTools()
     {
         // Plain columns (no key), no application id, records in an odd order.
