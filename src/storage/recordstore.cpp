@@ -471,8 +471,8 @@ int RecordStore::walCommitted(void *store, sqlite3 *db, const char *name, int pa
     constexpr int HardAt = 16384;
     if (pages < AskAt)
         return SQLITE_OK;
-    // Started at the first need, when the log is well under way (a connection opened beside a
-    // log that was never written may have to rebuild its index, which holds the writer off).
+    // Started at the first need, once the database is set up: a connection opened beside the
+    // writer while it set the database up made the writer's first reads fail as busy.
     std::unique_ptr<WalCheckpointer> &checkpointer = static_cast<RecordStore *>(store)->m_checkpointer;
     if (!checkpointer)
         checkpointer = std::make_unique<WalCheckpointer>(static_cast<RecordStore *>(store)->m_path);

@@ -144,6 +144,6 @@ private:
     sqlite3_stmt *m_delete = nullptr;
     sqlite3_stmt *m_range = nullptr;
     std::function<void(int uid)> m_writeObserver;
-    // The log's checkpoints off the writer's way (stores that write only).
+    // The log's checkpoints off the writer's way: stores that write, from the first need on.
     std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
