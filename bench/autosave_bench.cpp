@@ -6,6 +6,7 @@
 //   autosave_bench COLLECTION.qmk [--keys N]
 #include "benchcollection.h"
 
+#include "benchkeys.h"
 #include "benchprompts.h"
 #include "common/programphase.h"
 #include "editor/noteeditorcontroller.h"
@@ -88,15 +89,9 @@ Figures typeKeys(const QString &collectionFile, int autoSave, int keys)
     QObject::connect(&collection, &Collection::backgroundSaveFinished, [&saves] { ++saves; });
     std::vector<double> times;
     for (int i = 0; i < keys; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&box, &press);
-        QApplication::sendEvent(&box, &release);
-        const qint64 taken = t.nsecsElapsed();
-        times.push_back(double(taken) / 1e6);
-        runEvents(qMax<qint64>(1, KeyIntervalMs - taken / 1000000));
+        const double taken = typeKeyMs(box);
+        times.push_back(taken);
+        runEvents(qMax<qint64>(1, KeyIntervalMs - qint64(taken)));
     }
     Figures f;
     if (autoSave == 2) {

@@ -44,6 +44,7 @@
 #include <functional>
 #include <vector>
 
+#include "benchkeys.h"
 #include "benchprompts.h"
 #include "benchtiming.h"
 
@@ -247,10 +248,7 @@ int main(int argc, char *argv[])
         box.setTextCursor(middle);
         int typed = 0;
         const double keyMs = medianMs([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(&box, &press);
-            QApplication::sendEvent(&box, &release);
+            typeKeyMs(box);
             ++typed;
         });
         const auto stored = records->read(1);
@@ -272,13 +270,7 @@ int main(int argc, char *argv[])
                 pause.start();
                 while (pause.elapsed() < 125)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-                QElapsedTimer t;
-                t.start();
-                QApplication::sendEvent(&box, &press);
-                QApplication::sendEvent(&box, &release);
-                paced.push_back(double(t.nsecsElapsed()) / 1e6);
+                paced.push_back(typeKeyMs(box));
             }
             std::sort(paced.begin(), paced.end());
             const double budget = target < 500000 ? 10 : 60;

@@ -8,6 +8,7 @@
 //   search_bench [collection.qmk] [--runs N]   (the collection is generated when missing)
 
 #include "benchcollection.h"
+#include "benchkeys.h"
 #include "benchprompts.h"
 #include "benchtiming.h"
 
@@ -205,13 +206,7 @@ int main(int argc, char **argv)
             const int keys = 2 * g_runs;
             double total = 0;
             for (int run = 0; run < keys; ++run) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-                QElapsedTimer t;
-                t.start();
-                QApplication::sendEvent(&box, &press);
-                QApplication::sendEvent(&box, &release);
-                total += double(t.nsecsElapsed()) / 1e6;
+                total += typeKeyMs(box);
                 QCoreApplication::processEvents();
             }
             (attached ? keyWith : keyWithout).push_back(total / keys);
